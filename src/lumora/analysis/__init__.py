@@ -1,0 +1,1 @@
+"""Analysis of Korean stocks: technical indicators and backtests."""

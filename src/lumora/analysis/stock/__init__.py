@@ -1,0 +1,1 @@
+"""Stock analysis: technical indicators and backtests."""

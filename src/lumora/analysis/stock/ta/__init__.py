@@ -1,0 +1,8 @@
+"""Technical indicators computed by pandas_ta; every function takes a price frame
+and returns it with the indicator's columns."""
+
+from lumora.analysis.stock.ta.moving_average import *  # noqa: F401,F403
+
+from lumora.analysis.stock.ta import moving_average as _moving_average
+
+__all__ = [*_moving_average.__all__]

@@ -1,0 +1,3 @@
+"""Symbols, daily and intraday data of Korean stocks and sector indices."""
+
+__all__: list[str] = []

@@ -1,0 +1,64 @@
+// The indicator engine: every technical-indicator module is one table of this
+// form, and one shared body runs it.
+//
+//   1. copy the frame unless `inplace` is true (a truth test),
+//   2. select the inputs (`columns`: one series per name, in list order;
+//      `column`: the one series under that name),
+//   3. call pandas_ta.<name>(*inputs, **keywords), with `ta` looked up now,
+//   4. return pd.concat([work frame, result], axis=1), with `pd` looked up now.
+//
+// `df` (first) and `inplace` (last) are added by the engine; a table lists the
+// parameters in between. A module whose output step differs supplies its own body.
+#pragma once
+
+#include "lumora_rt/runtime.hpp"
+
+namespace lm {
+
+enum class Inputs : std::uint8_t { Columns, Column };
+
+// A keyword handed to pandas_ta: its name and the parameter whose value it
+// carries (the parameter of the same name when `param` is nullptr).
+struct Keyword {
+    const char* name;
+    const char* param = nullptr;
+};
+
+struct Indicator {
+    const char* name;                // function name and pandas_ta attribute
+    Inputs inputs = Inputs::Columns;
+    std::vector<Param> params;       // between `df` and `inplace`, in signature order
+    std::vector<Keyword> keywords;   // in the order they reach pandas_ta
+    const char* doc = nullptr;
+    const char* typing_import = nullptr;  // "Literal" / "Optional" when an annotation names it
+    int first_line = 11;             // first source line recorded in the code object
+    std::vector<const char*> locals; // local names recorded in the code object
+    bool export_all = true;          // bind __all__ = [name]
+    bool df_and_inplace = true;      // add `df` first and `inplace` last
+    Body body = nullptr;             // custom body; the engine's when nullptr
+};
+
+// Sets up the module (docstring "<name> 지표\n\n", __all__, the typing import,
+// pd, ta) and binds the function. Per-call data reach the body via Args::data<Indicator>().
+void indicator_module(py::module_& m, Indicator ind);
+
+// Index of a parameter by name (throws std::logic_error when absent).
+std::size_t param_index(const FunctionDef& def, const char* name);
+
+}  // namespace lm
+
+// Docstring lines shared word for word by the indicator modules.
+#define LM_TA_PARAM_DF "    :param pd.DataFrame df: 가격 데이터를 포함한 pandas 데이터프레임\n"
+#define LM_TA_PARAM_COLUMNS "    :param list[str] columns: 입력 컬럼들의 이름 문자열 리스트."
+#define LM_TA_PARAM_COLUMN "    :param str column: 입력 컬럼의 이름 문자열. 디폴트 \"CLOSE\".\n"
+#define LM_TA_PARAM_INPLACE                                                            \
+    "    :param bool inplace: inplace=True 이면 계산 결과를 입력 데이터프레임에 추가.\n" \
+    "      inplace=True 이면 계산 결과를 복사된 데이터프레임에 추가. 디폴트는 False.\n"
+#define LM_TA_RETURN "    :return pd.DataFrame: 계산된 데이터 컬럼이 포함된 pandas 데이터프레임\n"
+#define LM_TA_EXAMPLE_HEAD "\n\n    ##### 예제 코드\n\n"
+#define LM_TA_STAR_EXAMPLE                                 \
+    LM_TA_EXAMPLE_HEAD                                     \
+    "    >>> from lumora.data import daily_stock\n"        \
+    "    >>> from lumora.analysis.stock.ta import *\n"     \
+    "    >>> df = daily_stock(\"005930\")\n"                \
+    "    "

@@ -1,0 +1,15 @@
+// Everything a lumora module source needs: the function object and a few
+// interpreter idioms that bodies share.
+#pragma once
+
+#include "lumora_rt/function.hpp"
+
+namespace lm {
+
+// `a, b, c = obj`: exactly n values, with the interpreter's own unpacking errors.
+std::vector<py::object> unpack(py::handle obj, std::size_t n);
+
+// A list of str built from C strings (column tables, default column lists).
+py::list str_list(std::initializer_list<const char*> items);
+
+}  // namespace lm

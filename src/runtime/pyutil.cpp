@@ -1,0 +1,61 @@
+#include "lumora_rt/runtime.hpp"
+
+namespace lm {
+
+std::vector<py::object> unpack(py::handle obj, std::size_t n) {
+    PyObject* o = obj.ptr();
+    if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) {
+        Py_ssize_t len = PySequence_Fast_GET_SIZE(o);
+        if (len != static_cast<Py_ssize_t>(n)) {
+            if (len < static_cast<Py_ssize_t>(n))
+                PyErr_Format(PyExc_ValueError, "not enough values to unpack (expected %zd, got %zd)",
+                             static_cast<Py_ssize_t>(n), len);
+            else
+                PyErr_Format(PyExc_ValueError, "too many values to unpack (expected %zd, got %zd)",
+                             static_cast<Py_ssize_t>(n), len);
+            throw py::error_already_set();
+        }
+        std::vector<py::object> out;
+        out.reserve(n);
+        for (Py_ssize_t i = 0; i < len; ++i)
+            out.push_back(py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(o, i)));
+        return out;
+    }
+    PyObject* it = PyObject_GetIter(o);
+    if (!it) {
+        if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+            PyErr_Clear();
+            PyErr_Format(PyExc_TypeError, "cannot unpack non-iterable %.200s object", Py_TYPE(o)->tp_name);
+        }
+        throw py::error_already_set();
+    }
+    py::object iter = py::reinterpret_steal<py::object>(it);
+    std::vector<py::object> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        PyObject* item = PyIter_Next(it);
+        if (!item) {
+            if (PyErr_Occurred()) throw py::error_already_set();
+            PyErr_Format(PyExc_ValueError, "not enough values to unpack (expected %zd, got %zd)",
+                         static_cast<Py_ssize_t>(n), static_cast<Py_ssize_t>(i));
+            throw py::error_already_set();
+        }
+        out.push_back(py::reinterpret_steal<py::object>(item));
+    }
+    PyObject* extra = PyIter_Next(it);
+    if (extra) {
+        Py_DECREF(extra);
+        PyErr_Format(PyExc_ValueError, "too many values to unpack (expected %zd)", static_cast<Py_ssize_t>(n));
+        throw py::error_already_set();
+    }
+    if (PyErr_Occurred()) throw py::error_already_set();
+    return out;
+}
+
+py::list str_list(std::initializer_list<const char*> items) {
+    py::list out;
+    for (const char* s : items) out.append(py::str(s));
+    return out;
+}
+
+}  // namespace lm
