@@ -51,6 +51,7 @@ std::size_t param_index(const FunctionDef& def, const char* name);
 #define LM_TA_PARAM_DF "    :param pd.DataFrame df: 가격 데이터를 포함한 pandas 데이터프레임\n"
 #define LM_TA_PARAM_COLUMNS "    :param list[str] columns: 입력 컬럼들의 이름 문자열 리스트."
 #define LM_TA_PARAM_COLUMN "    :param str column: 입력 컬럼의 이름 문자열. 디폴트 \"CLOSE\".\n"
+#define LM_TA_PARAM_OFFSET "    :param int offset: How many periods to offset the result,\n"
 #define LM_TA_PARAM_INPLACE                                                            \
     "    :param bool inplace: inplace=True 이면 계산 결과를 입력 데이터프레임에 추가.\n" \
     "      inplace=True 이면 계산 결과를 복사된 데이터프레임에 추가. 디폴트는 False.\n"
