@@ -32,12 +32,8 @@ py::object sma_body(const lm::Args& a) {
     py::object fn = a.global("ta").attr("sma");
     py::object close = df[a[kColumn]];
     py::object result = fn(close, py::arg("length") = a[kLength]);
-    // Written last: a failure above leaves the frame as it was. pandas (with
-    // copy-on-write, which pandas_ta switches on) takes an assignment to a frame
-    // referenced by nothing but the call for chained assignment and warns; a
-    // frame bound to a local is referenced twice there, so hold a second reference.
-    py::object held = df;
-    df[out_column] = result;
+    // Written last: a failure above leaves the frame as it was.
+    lm::set_item(df, out_column, result);
     return df;
 }
 
