@@ -82,4 +82,18 @@ void indicator_module(py::module_& m, Indicator ind) {
     make_function(m, std::move(def));
 }
 
+void columns_module(py::module_& m, const char* name, py::list default_columns, bool with_offset,
+                    const char* doc) {
+    Indicator ind{.name = name, .doc = doc};
+    ind.params.push_back({"columns", "list[str]", Check::List, default_columns});
+    if (with_offset) {
+        ind.params.push_back({"offset", "int", Check::Int, py::int_(0)});
+        ind.keywords.push_back({"offset"});
+        ind.locals = {"args", "kwargs", "df_out"};
+    } else {
+        ind.locals = {"args", "df_out"};
+    }
+    indicator_module(m, std::move(ind));
+}
+
 }  // namespace lm

@@ -42,6 +42,11 @@ struct Indicator {
 // pd, ta) and binds the function. Per-call data reach the body via Args::data<Indicator>().
 void indicator_module(py::module_& m, Indicator ind);
 
+// The moving averages whose only parameters are `columns` and, with
+// `with_offset`, `offset` (passed on as the one keyword).
+void columns_module(py::module_& m, const char* name, py::list default_columns, bool with_offset,
+                    const char* doc);
+
 // Index of a parameter by name (throws std::logic_error when absent).
 std::size_t param_index(const FunctionDef& def, const char* name);
 
@@ -70,3 +75,12 @@ std::size_t param_index(const FunctionDef& def, const char* name);
     "    >>> from lumora.analysis.stock.ta import *\n"     \
     "    >>> df = daily_stock(\"005930\")\n"                \
     "    "
+
+// Docstrings of those moving averages: title line, one line of description,
+// the shared parameter lines and the star-import example.
+#define LM_TA_COLUMNS_DOC_HEAD(title, description) \
+    "\n    " title "\n\n    " description "\n\n" LM_TA_PARAM_DF LM_TA_PARAM_COLUMNS "\n"
+#define LM_TA_COLUMNS_DOC(title, description) \
+    LM_TA_COLUMNS_DOC_HEAD(title, description) LM_TA_PARAM_INPLACE LM_TA_RETURN LM_TA_STAR_EXAMPLE
+#define LM_TA_COLUMNS_OFFSET_DOC(title, description) \
+    LM_TA_COLUMNS_DOC_HEAD(title, description) LM_TA_PARAM_OFFSET LM_TA_PARAM_INPLACE LM_TA_RETURN LM_TA_STAR_EXAMPLE
