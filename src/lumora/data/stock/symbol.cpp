@@ -203,15 +203,22 @@ struct Listing {
     const char* market;
 };
 
-py::object remove_spaces(py::handle names) { return names.attr("str").attr("replace")(" ", ""); }
+// `df[name] = value` through a bound __setitem__, as Python code does it: the
+// frame then has the references pandas counts to tell a plain assignment
+// from a chained one (a bare C-level setitem looks chained to it and warns).
+void set_column(py::handle df, const char* name, py::handle value) { df.attr("__setitem__")(name, value); }
+
+void remove_spaces(py::handle df) {
+    set_column(df, "NAME", df["NAME"].attr("str").attr("replace")(" ", ""));
+}
 
 py::object single_stock_listing(const lm::Args& a) {
     const auto& listing = a.data<Listing>();
     py::object df = a.global("call_api")(listing.path, "column_info"_a = build_table(a, kStockTable),
                                          "sort_key"_a = "ISIN");
-    df["MARKET"] = py::str(listing.market);
-    df["MARKET"] = df["MARKET"].attr("astype")("string");
-    df["NAME"] = remove_spaces(df["NAME"]);
+    set_column(df, "MARKET", py::str(listing.market));
+    set_column(df, "MARKET", df["MARKET"].attr("astype")("string"));
+    remove_spaces(df);
     return df;
 }
 
@@ -220,14 +227,14 @@ py::object symbol_stock(const lm::Args& a) {
     py::object kosdaq = a.global("symbol_kosdaq_stock")();
     py::object df = a.global("pd").attr("concat")(py::make_tuple(kospi, kosdaq));
     df = df.attr("sort_values")("ISIN").attr("reset_index")("drop"_a = true);
-    df["NAME"] = remove_spaces(df["NAME"]);
+    remove_spaces(df);
     return df;
 }
 
 py::object single_index_listing(const lm::Args& a) {
     const auto& listing = a.data<Listing>();
     py::object df = a.global("call_api")(listing.path, "column_info"_a = build_table(a, kIndexTable));
-    df["NAME"] = remove_spaces(df["NAME"]);
+    remove_spaces(df);
     return df;
 }
 
@@ -235,9 +242,9 @@ py::object symbol_index(const lm::Args& a) {
     // The memoised single-market listings are shared with every caller: the
     // MARKET column goes on copies, so those listings keep their three columns.
     py::object kospi = a.global("symbol_kospi_index")().attr("copy")();
-    kospi["MARKET"] = py::str(kKospi);
+    set_column(kospi, "MARKET", py::str(kKospi));
     py::object kosdaq = a.global("symbol_kosdaq_index")().attr("copy")();
-    kosdaq["MARKET"] = py::str(kKosdaq);
+    set_column(kosdaq, "MARKET", py::str(kKosdaq));
     py::object df = a.global("pd").attr("concat")(py::make_tuple(kospi, kosdaq)).attr("reset_index")("drop"_a = true);
     return df[lm::str_list({"SYMBOL", "NAME", "NAME_EN", "MARKET"})];
 }
