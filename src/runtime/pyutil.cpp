@@ -52,6 +52,14 @@ std::vector<py::object> unpack(py::handle obj, std::size_t n) {
     return out;
 }
 
+void set_item(py::handle obj, py::handle key, py::handle value) {
+    py::object held = py::reinterpret_borrow<py::object>(obj);
+    py::object extra = held;
+    if (PyObject_SetItem(held.ptr(), key.ptr(), value.ptr()) < 0) throw py::error_already_set();
+}
+
+void set_item(py::handle obj, const char* key, py::handle value) { set_item(obj, py::str(key), value); }
+
 py::list str_list(std::initializer_list<const char*> items) {
     py::list out;
     for (const char* s : items) out.append(py::str(s));

@@ -112,7 +112,7 @@ py::object format_columns(const lm::Args& a) {
 
     // 4. columns the service does not deliver
     for (auto& e : entries)
-        if (equals(e[0], no_field)) df[e[1]] = py::none();
+        if (equals(e[0], no_field)) lm::set_item(df, e[1], py::none());
 
     // 5. dtypes by result name
     py::object type_dict = OrderedDict();
@@ -140,15 +140,15 @@ py::object format_columns(const lm::Args& a) {
             if (equals(colname, py::str("DATE"))) {
                 py::object date = df.attr("DATE");
                 if (lm::truthy(is_string_dtype(date)))
-                    df["DATE"] = pd.attr("to_datetime")(date);
+                    lm::set_item(df, "DATE", pd.attr("to_datetime")(date));
                 else
-                    df["DATE"] = pd.attr("to_datetime")(date.attr("apply")(builtins.attr("str")));
+                    lm::set_item(df, "DATE", pd.attr("to_datetime")(date.attr("apply")(builtins.attr("str"))));
             } else if (equals(colname, py::str("DATETIME"))) {
                 if (contains(df, "DATE")) {
                     if (lm::truthy(is_string_dtype(df["DATE"])))
-                        df["DATE"] = pd.attr("to_datetime")(df["DATE"]);
+                        lm::set_item(df, "DATE", pd.attr("to_datetime")(df["DATE"]));
                     if (lm::truthy(is_string_dtype(df["DATETIME"])))
-                        df["DATETIME"] = df["DATETIME"].attr("apply")(builtins.attr("int"));
+                        lm::set_item(df, "DATETIME", df["DATETIME"].attr("apply")(builtins.attr("int")));
                     py::object date_text;
                     if (lm::truthy(is_datetime64(df["DATE"])))
                         date_text = df["DATE"].attr("dt").attr("strftime")("%Y%m%d");
@@ -157,10 +157,10 @@ py::object format_columns(const lm::Args& a) {
                                         .attr("dt").attr("strftime")("%Y%m%d");
                     else
                         lm::raise(PyExc_Exception, "DATETIME 열을 처리할 수 없음.");
-                    df["DATETIME"] = pd.attr("to_datetime")(date_text + time_text(df["DATETIME"]),
-                                                            "format"_a = "%Y%m%d%H%M%S");
+                    lm::set_item(df, "DATETIME", pd.attr("to_datetime")(date_text + time_text(df["DATETIME"]),
+                                                            "format"_a = "%Y%m%d%H%M%S"));
                 } else {
-                    df["DATETIME"] = pd.attr("to_datetime")(time_text(df["DATETIME"]), "format"_a = "%H%M%S");
+                    lm::set_item(df, "DATETIME", pd.attr("to_datetime")(time_text(df["DATETIME"]), "format"_a = "%H%M%S"));
                 }
             } else {
                 lm::raise(PyExc_Exception, "datetime 형식의 열이름은 DATE 또는 DATETIME 이어야만 함.");
@@ -171,7 +171,7 @@ py::object format_columns(const lm::Args& a) {
                 lm::raise(PyExc_Exception, "time 형식의 열이름은 TIME 이어야만 함.");
             if (!contains(df, "DATETIME") || !lm::truthy(is_datetime64(df["DATETIME"])))
                 lm::raise(PyExc_Exception, "TIME 열을 처리할 수 없음.");
-            df["TIME"] = df["DATETIME"].attr("dt").attr("time");
+            lm::set_item(df, "TIME", df["DATETIME"].attr("dt").attr("time"));
             type_dict_copy.attr("__delitem__")(colname);
         }
     }
@@ -181,7 +181,7 @@ py::object format_columns(const lm::Args& a) {
     for (py::handle k : type_dict_copy) {
         int r = PySequence_Contains(columns.ptr(), k.ptr());
         if (r < 0) throw py::error_already_set();
-        if (!r) df[k] = py::none();
+        if (!r) lm::set_item(df, k, py::none());
     }
     // 9-10. every other column converted at once, then the table's columns in its order
     df = df.attr("astype")(type_dict_copy);

@@ -51,11 +51,19 @@ std::size_t param_index(const FunctionDef& def, const char* name);
 #define LM_TA_PARAM_DF "    :param pd.DataFrame df: 가격 데이터를 포함한 pandas 데이터프레임\n"
 #define LM_TA_PARAM_COLUMNS "    :param list[str] columns: 입력 컬럼들의 이름 문자열 리스트."
 #define LM_TA_PARAM_COLUMN "    :param str column: 입력 컬럼의 이름 문자열. 디폴트 \"CLOSE\".\n"
+#define LM_TA_PARAM_OFFSET "    :param int offset: How many periods to offset the result,\n"
 #define LM_TA_PARAM_INPLACE                                                            \
     "    :param bool inplace: inplace=True 이면 계산 결과를 입력 데이터프레임에 추가.\n" \
     "      inplace=True 이면 계산 결과를 복사된 데이터프레임에 추가. 디폴트는 False.\n"
 #define LM_TA_RETURN "    :return pd.DataFrame: 계산된 데이터 컬럼이 포함된 pandas 데이터프레임\n"
-#define LM_TA_EXAMPLE_HEAD "\n\n    ##### 예제 코드\n\n"
+#define LM_TA_PARAM_COLUMNS_HLC LM_TA_PARAM_COLUMNS " 디폴트 [\"HIGH\", \"LOW\", \"CLOSE\"].\n"
+#define LM_TA_EXAMPLE_TITLE "    ##### 예제 코드\n\n"
+#define LM_TA_EXAMPLE_HEAD "\n\n" LM_TA_EXAMPLE_TITLE
+// The first two prompt lines of the examples that reach the function through the package.
+#define LM_TA_PACKAGE_EXAMPLE_LOAD                                         \
+    "    >>> import lumora as lm\n"                                        \
+    "    >>> df = lm.daily_stock(\"005930\", \"20220101\", \"20221231\")\n"
+#define LM_TA_PACKAGE_EXAMPLE LM_TA_EXAMPLE_HEAD LM_TA_PACKAGE_EXAMPLE_LOAD
 #define LM_TA_STAR_EXAMPLE                                 \
     LM_TA_EXAMPLE_HEAD                                     \
     "    >>> from lumora.data import daily_stock\n"        \

@@ -9,6 +9,12 @@ namespace lm {
 // `a, b, c = obj`: exactly n values, with the interpreter's own unpacking errors.
 std::vector<py::object> unpack(py::handle obj, std::size_t n);
 
+// `obj[key] = value`. pandas guesses chained assignment from the frame's
+// reference count, which is lower when the call comes from C than from Python
+// code; an extra reference held over the call keeps that guess from misfiring.
+void set_item(py::handle obj, py::handle key, py::handle value);
+void set_item(py::handle obj, const char* key, py::handle value);
+
 // A list of str built from C strings (column tables, default column lists).
 py::list str_list(std::initializer_list<const char*> items);
 

@@ -2,7 +2,9 @@
 and returns it with the indicator's columns."""
 
 from lumora.analysis.stock.ta.moving_average import *  # noqa: F401,F403
+from lumora.analysis.stock.ta.trend import *  # noqa: F401,F403
 
 from lumora.analysis.stock.ta import moving_average as _moving_average
+from lumora.analysis.stock.ta import trend as _trend
 
-__all__ = [*_moving_average.__all__]
+__all__ = [*_moving_average.__all__, *_trend.__all__]

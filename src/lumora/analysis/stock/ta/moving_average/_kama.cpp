@@ -36,5 +36,6 @@ PYBIND11_MODULE(_kama, m) {
         },
         .keywords = {{"fast"}, {"slow"}, {"drift"}, {"offset"}},
         .doc = kDoc,
+        .locals = {"args", "kwargs", "df_out"},
     });
 }

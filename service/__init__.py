@@ -1,0 +1,1 @@
+"""Development and test services that stand in for remote systems."""

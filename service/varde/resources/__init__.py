@@ -1,0 +1,3 @@
+"""Resources of the stand-in service; importing this package registers them all."""
+
+from . import daily, listing  # noqa: F401

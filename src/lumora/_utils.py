@@ -1,0 +1,78 @@
+"""lumora 내부 유틸리티 (private helpers): conversion of date arguments."""
+
+from __future__ import annotations
+
+import datetime as dt
+import re
+from typing import Tuple
+
+import pandas as pd
+
+from lumora.types import DATE_IN
+
+__all__ = ["DATE_IN", "_date2dt", "_date2dt_startend"]
+
+# An omitted start date lies this many days before the end date. A fixed 365
+# days (rather than the same calendar day a year earlier) keeps the default
+# period within the 365-day span that the period aggregates accept, also
+# across 29 February.
+DEFAULT_PERIOD_DAYS = 365
+
+_TEXT_FORMS = (
+    (re.compile(r"\d{8}"), "%Y%m%d"),
+    (re.compile(r"\d{4}-\d{2}-\d{2}"), "%Y-%m-%d"),
+)
+
+
+def _to_date(value: DATE_IN, name: str) -> dt.date:
+    if value is None:
+        return dt.date.today()
+    if value is pd.NaT:
+        raise ValueError(f"{name}: NaT는 날짜로 변환할 수 없음 ({name}: NaT is not a date)")
+    if isinstance(value, dt.datetime):  # pandas Timestamp included
+        return value.date()
+    if isinstance(value, dt.date):
+        return value
+    if isinstance(value, str):
+        for pattern, form in _TEXT_FORMS:
+            if pattern.fullmatch(value):
+                try:
+                    return dt.datetime.strptime(value, form).date()
+                except ValueError:
+                    break
+        raise ValueError(
+            f"{name}={value[:40]!r}: 날짜 문자열은 'YYYYMMDD' 또는 'YYYY-MM-DD' 형식의 실제 날짜여야 함 "
+            f"({name} must be a real date written 'YYYYMMDD' or 'YYYY-MM-DD')"
+        )
+    raise TypeError(
+        f"{name}: 날짜는 None, 문자열, datetime.date, datetime.datetime 또는 pandas.Timestamp여야 함 "
+        f"({name} must be None, str, datetime.date, datetime.datetime or pandas.Timestamp, "
+        f"got {type(value).__name__})"
+    )
+
+
+def _date2dt(date: DATE_IN) -> dt.date:
+    """날짜 인수를 datetime.date로 변환 (convert a date argument; None is today).
+
+    :param DATE_IN date: None, "YYYYMMDD", "YYYY-MM-DD", date, datetime or pandas Timestamp
+    :return datetime.date: the day
+    """
+    return _to_date(date, "date")
+
+
+def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, dt.date]:
+    """조회 시작일과 종료일을 datetime.date로 변환 (convert a start and end date).
+
+    An omitted end is today; an omitted start is 365 days before the end.
+    The two days are neither ordered nor compared.
+
+    :param DATE_IN start_date: start of the period, or None
+    :param DATE_IN end_date: end of the period, or None
+    :return Tuple[datetime.date, datetime.date]: (start, end)
+    """
+    end = _to_date(end_date, "end_date")
+    if start_date is None:
+        start = end - dt.timedelta(days=DEFAULT_PERIOD_DAYS)
+    else:
+        start = _to_date(start_date, "start_date")
+    return start, end

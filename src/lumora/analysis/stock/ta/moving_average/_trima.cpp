@@ -1,0 +1,35 @@
+// trima: the triangular moving average; computed by pandas_ta.
+#include "lumora_rt/indicator.hpp"
+
+namespace {
+
+using lm::Check;
+namespace py = lm::py;
+
+const char* const kDoc =
+    "\n"
+    "    Triangular Moving Average (TRIMA)\n"
+    "\n"
+    "    A weighted moving average where the shape of the weights are triangular and the\n"
+    "\n"
+    LM_TA_PARAM_DF
+    LM_TA_PARAM_COLUMNS "\n"
+    LM_TA_PARAM_OFFSET
+    LM_TA_PARAM_INPLACE
+    LM_TA_RETURN
+    LM_TA_STAR_EXAMPLE;
+
+}  // namespace
+
+PYBIND11_MODULE(_trima, m) {
+    lm::indicator_module(m, {
+        .name = "trima",
+        .params = {
+            {"columns", "list[str]", Check::List, lm::str_list({"CLOSE"})},
+            {"offset", "int", Check::Int, py::int_(0)},
+        },
+        .keywords = {{"offset"}},
+        .doc = kDoc,
+        .locals = {"args", "kwargs", "df_out"},
+    });
+}
