@@ -203,21 +203,16 @@ struct Listing {
     const char* market;
 };
 
-// `df[name] = value` through a bound __setitem__, as Python code does it: the
-// frame then has the references pandas counts to tell a plain assignment
-// from a chained one (a bare C-level setitem looks chained to it and warns).
-void set_column(py::handle df, const char* name, py::handle value) { df.attr("__setitem__")(name, value); }
-
 void remove_spaces(py::handle df) {
-    set_column(df, "NAME", df["NAME"].attr("str").attr("replace")(" ", ""));
+    lm::set_item(df, "NAME", df["NAME"].attr("str").attr("replace")(" ", ""));
 }
 
 py::object single_stock_listing(const lm::Args& a) {
     const auto& listing = a.data<Listing>();
     py::object df = a.global("call_api")(listing.path, "column_info"_a = build_table(a, kStockTable),
                                          "sort_key"_a = "ISIN");
-    set_column(df, "MARKET", py::str(listing.market));
-    set_column(df, "MARKET", df["MARKET"].attr("astype")("string"));
+    lm::set_item(df, "MARKET", py::str(listing.market));
+    lm::set_item(df, "MARKET", df["MARKET"].attr("astype")("string"));
     remove_spaces(df);
     return df;
 }
@@ -242,9 +237,9 @@ py::object symbol_index(const lm::Args& a) {
     // The memoised single-market listings are shared with every caller: the
     // MARKET column goes on copies, so those listings keep their three columns.
     py::object kospi = a.global("symbol_kospi_index")().attr("copy")();
-    set_column(kospi, "MARKET", py::str(kKospi));
+    lm::set_item(kospi, "MARKET", py::str(kKospi));
     py::object kosdaq = a.global("symbol_kosdaq_index")().attr("copy")();
-    set_column(kosdaq, "MARKET", py::str(kKosdaq));
+    lm::set_item(kosdaq, "MARKET", py::str(kKosdaq));
     py::object df = a.global("pd").attr("concat")(py::make_tuple(kospi, kosdaq)).attr("reset_index")("drop"_a = true);
     return df[lm::str_list({"SYMBOL", "NAME", "NAME_EN", "MARKET"})];
 }
