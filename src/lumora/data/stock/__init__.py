@@ -1,3 +1,28 @@
 """Symbols, daily and intraday data of Korean stocks and sector indices."""
 
-__all__: list[str] = []
+from lumora.data.stock.symbol import (  # noqa: F401
+    symbol_stock,
+    symbol_kospi_stock,
+    symbol_kosdaq_stock,
+    get_stock_market,
+    get_stock_type,
+    symbol_search_stock,
+    symbol_index,
+    symbol_kospi_index,
+    symbol_kosdaq_index,
+    symbol_search_index,
+)
+from lumora.data.stock.daily import (  # noqa: F401
+    daily_stock,
+    daily_block_stock,
+    daily_short_stock,
+    daily_lend_stock,
+    daily_margin_stock,
+    daily_index,
+    daily_kospi_index,
+    daily_kosdaq_index,
+    daily_investor_index,
+)
+from lumora.data.stock import daily as _daily, symbol as _symbol
+
+__all__: list[str] = [*_symbol.__all__, *_daily.__all__]
