@@ -1,4 +1,4 @@
-"""lumora quickstart: market data from a stand-in VARDE service, a few indicators.
+"""lumora quickstart: market data from a stand-in VARDE service, then indicators.
 
 Starts the stand-in data service on loopback, points lumora at it through the
 configuration (LUMORA_API_URL and set_api), and prints what a user would see.
@@ -38,7 +38,28 @@ def main():
         section("raw service answer: KOSPI listing (call_api)")
         from lumora.data import call_api
 
-        print(call_api("/stock/m001/code_info").head())
+        print(call_api("/stock/m001/code_info").head(3))
+
+        section("symbol search: names containing 반도체")
+        print(lm.symbol_search_stock("반도체")[["SYMBOL", "NAME", "MARKET"]])
+
+        section("market of a symbol")
+        for symbol in ("005930", lm.symbol_kosdaq_stock()["SYMBOL"].iloc[0]):
+            print(symbol, lm.get_stock_market(symbol))
+
+        section("a year of daily history: 005930, 2022")
+        df = lm.daily_stock("005930", "20220101", "20221231")
+        print(df[["DATE", "SYMBOL", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME", "CHG_PCT"]].tail())
+        print(f"{len(df)} trading days, {len(df.columns)} columns")
+
+        section("indicators on the daily frame")
+        out = lm.sma(df, 20)
+        out = lm.kama(out)
+        out = lm.adx(out)
+        out = lm.aroon(out)
+        out = lm.psar(out, af0=0.02, af=0.02, max_af=0.2)
+        added = [c for c in out.columns if c not in df.columns]
+        print(out[["DATE", "CLOSE", *added[:8]]].tail())
     finally:
         svc.stop()
 

@@ -10,3 +10,4 @@ single-stock backtest, all returning pandas objects::
 __version__ = "0.1.0"
 
 from lumora.data import *  # noqa: F401,F403
+from lumora.analysis.stock.ta import *  # noqa: F401,F403
