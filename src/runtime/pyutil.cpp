@@ -1,5 +1,7 @@
 #include "lumora_rt/runtime.hpp"
 
+#include <deque>
+
 namespace lm {
 
 std::vector<py::object> unpack(py::handle obj, std::size_t n) {
@@ -59,6 +61,12 @@ void set_item(py::handle obj, py::handle key, py::handle value) {
 }
 
 void set_item(py::handle obj, const char* key, py::handle value) { set_item(obj, py::str(key), value); }
+
+const char* keep(std::string text) {
+    static std::deque<std::string> texts;  // a deque never moves what it holds
+    texts.push_back(std::move(text));
+    return texts.back().c_str();
+}
 
 py::list str_list(std::initializer_list<const char*> items) {
     py::list out;

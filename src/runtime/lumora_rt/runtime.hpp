@@ -4,6 +4,8 @@
 
 #include "lumora_rt/function.hpp"
 
+#include <string>
+
 namespace lm {
 
 // `a, b, c = obj`: exactly n values, with the interpreter's own unpacking errors.
@@ -14,6 +16,14 @@ std::vector<py::object> unpack(py::handle obj, std::size_t n);
 // code; an extra reference held over the call keeps that guess from misfiring.
 void set_item(py::handle obj, py::handle key, py::handle value);
 void set_item(py::handle obj, const char* key, py::handle value);
+
+// Keeps a text built at load (a docstring, a service path) for the life of the
+// process and returns it as the C string that declarations take.
+const char* keep(std::string text);
+
+// The two markets of the exchange, as the data service and its callers name them.
+inline constexpr const char* kKospi = "유가증권";
+inline constexpr const char* kKosdaq = "코스닥";
 
 // A list of str built from C strings (column tables, default column lists).
 py::list str_list(std::initializer_list<const char*> items);

@@ -8,7 +8,6 @@
 // and calls call_api.
 #include "lumora_rt/runtime.hpp"
 
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -20,15 +19,10 @@ using lm::Check;
 namespace py = lm::py;
 using namespace pybind11::literals;
 
-constexpr const char* kKospi = "유가증권";
-constexpr const char* kKosdaq = "코스닥";
+using lm::keep;
+using lm::kKospi;
+using lm::kKosdaq;
 
-// Texts built at load (docstrings, service paths) live as long as the process.
-const char* keep(std::string text) {
-    static std::deque<std::string> texts;
-    texts.push_back(std::move(text));
-    return texts.back().c_str();
-}
 
 // --- column tables ----------------------------------------------------------
 

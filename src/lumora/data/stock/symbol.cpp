@@ -6,7 +6,6 @@
 // listing is fetched once per process and handed out as the same object.
 #include "lumora_rt/runtime.hpp"
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +16,11 @@ using lm::Check;
 namespace py = lm::py;
 using namespace pybind11::literals;
 
-constexpr const char* kKospi = "유가증권";
-constexpr const char* kKosdaq = "코스닥";
+using lm::keep;
+using lm::kKospi;
+using lm::kKosdaq;
 
 // --- docstrings -------------------------------------------------------------
-
-// Docstrings are assembled once at load and live as long as the process.
-const char* keep(std::string text) {
-    static std::deque<std::string> texts;
-    texts.push_back(std::move(text));
-    return texts.back().c_str();
-}
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
