@@ -6,7 +6,7 @@
 // picks the service path of that market and hands it to its private request
 // function, which converts the dates, builds the payload and the column table
 // and calls call_api.
-#include "lumora_rt/runtime.hpp"
+#include "lumora_rt/doc.hpp"
 
 #include <map>
 #include <string>
@@ -254,25 +254,13 @@ py::list build_table(const lm::Args& a, const Table& t) {
 
 // --- docstrings -------------------------------------------------------------
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+using lm::quoted;
 
-class Doc {
+class Doc : public lm::DocBuilder<Doc> {
 public:
-    explicit Doc(std::string_view summary) : text_(summary) { text_ += "\n\n"; }
-    Doc& line(std::string_view s = {}) {
-        if (!s.empty()) text_.append("    ").append(s);
-        text_ += "\n";
-        return *this;
-    }
-    Doc& more(std::string_view s) {
-        text_.append("        ").append(s) += "\n";
-        return *this;
-    }
-    Doc& api_urls(const std::vector<std::string>& paths) {
-        line("- API URL");
-        for (auto& p : paths) more("- `" + p + "`");
-        return line();
-    }
+    using DocBuilder::DocBuilder;
+    // Service paths, then a blank line.
+    Doc& urls(const std::vector<std::string>& paths) { return api_urls(paths).line(); }
     Doc& dates() {
         line(":param DATE_IN start_date: 조회 시작일 문자열.");
         more("생략하면 조회 종료일로부터 1년 전 날짜.");
@@ -283,39 +271,22 @@ public:
         line(std::string(":return pd.DataFrame: ") + std::string(what));
         return more("컬럼은 아래의 표 참조").line();
     }
-    Doc& table(const std::vector<std::string>& heads, const std::vector<std::vector<std::string>>& rows) {
-        auto cells = [this](const std::vector<std::string>& r) {
-            std::string s = "|";
-            for (auto& c : r) s += " " + c + " |";
-            line(s);
-        };
-        cells(heads);
-        std::string rule = "|";
-        for (std::size_t i = 0; i < heads.size(); ++i) rule += " --- |";
-        line(rule);
-        for (auto& r : rows) cells(r);
-        return line();
-    }
     // The result table: one line per column, in frame order.
     Doc& columns(const Table& t, const char* int_word = "int64") {
         std::vector<std::vector<std::string>> rows;
         for (const Col& c : t)
             rows.push_back({c.name, c.label, c.dtype == Dtype::Int64 ? int_word : type_word(c.dtype)});
-        return table({"필드명", "의미", "타입"}, rows);
+        return table({"필드명", "의미", "타입"}, rows).line();
     }
     Doc& values(const char* heading, const std::vector<std::vector<std::string>>& rows) {
         line(heading).line();
-        return table({"값", "의미"}, rows);
+        return table({"값", "의미"}, rows).line();
     }
     Doc& example(const std::string& call) {
         line("##### 예제 코드").line();
         line(">>> import lumora as lm");
         return line(">>> " + call);
     }
-    const char* done() { return keep(text_ + "    "); }
-
-private:
-    std::string text_;
 };
 
 const std::vector<std::vector<std::string>> kChgTypes = {
@@ -478,7 +449,7 @@ void define_stock_history(py::module_& m, const StockHistory& h) {
     });
 
     Doc d(h.summary);
-    d.api_urls({kospi, kosdaq}).line(":param str symbol: 주식 종목의 단축 종목코드").dates().returns(h.returns);
+    d.urls({kospi, kosdaq}).line(":param str symbol: 주식 종목의 단축 종목코드").dates().returns(h.returns);
     d.columns(*h.table);
     if (h.value_tables) d.values(kChgTypeHeading, kChgTypes).values(kExEventHeading, kExEvents);
     for (int i = 1; i < h.blanks_before_example; ++i) d.line();
@@ -498,7 +469,7 @@ void define_stock_history(py::module_& m, const StockHistory& h) {
 const char* index_doc(const char* summary, const std::vector<std::string>& paths, bool with_market,
                       const char* symbol_text, const char* call) {
     Doc d(summary);
-    d.api_urls(paths);
+    d.urls(paths);
     if (with_market) d.line(":param str market: 업종/지수의 시장 구문 문자열 (" + quoted(kKospi) + " 또는 " + quoted(kKosdaq) + ")");
     d.line(std::string(":param str symbol: ") + symbol_text).dates().returns("업종 일간정보.");
     d.columns(kIndexTable).values(kChgTypeHeading, kChgTypes);
@@ -566,7 +537,7 @@ PYBIND11_MODULE(daily, m) {
     });
 
     Doc investor("특정 업종지수의 과거 일간 투자자 정보를 반환하는 함수");
-    investor.api_urls({"/stock/m002/invest_hist_info", "/stock/m004/invest_hist_info"})
+    investor.urls({"/stock/m002/invest_hist_info", "/stock/m004/invest_hist_info"})
         .line(":param str market: 시장구분 문자열. " + quoted(kKospi) + ", " + quoted(kKosdaq) + ".")
         .line(":param str symbol: 업종의 코드")
         .dates()

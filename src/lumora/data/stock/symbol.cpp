@@ -4,7 +4,7 @@
 //
 // Every public function is published as functools.cache(<function>): each
 // listing is fetched once per process and handed out as the same object.
-#include "lumora_rt/runtime.hpp"
+#include "lumora_rt/doc.hpp"
 
 #include <string>
 #include <string_view>
@@ -22,42 +22,15 @@ using lm::kKosdaq;
 
 // --- docstrings -------------------------------------------------------------
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+using lm::quoted;
 
 struct Row {
     std::string cells[3];
 };
 
-class Doc {
+class Doc : public lm::DocBuilder<Doc> {
 public:
-    explicit Doc(std::string_view summary) : text_(summary) { text_ += "\n\n"; }
-    Doc& line(std::string_view s = {}) {
-        if (!s.empty()) text_.append("    ").append(s);
-        text_ += "\n";
-        return *this;
-    }
-    Doc& item(std::string_view s) {
-        text_.append("        ").append(s) += "\n";
-        return *this;
-    }
-    Doc& api_urls(std::initializer_list<const char*> paths) {
-        line("- API URL");
-        for (const char* p : paths) item(std::string("- `") + p + "`");
-        return *this;
-    }
-    Doc& table(std::vector<std::string> heads, const std::vector<std::vector<std::string>>& rows) {
-        auto cells = [this](const std::vector<std::string>& r) {
-            std::string s = "|";
-            for (auto& c : r) s += " " + c + " |";
-            line(s);
-        };
-        cells(heads);
-        std::string rule = "|";
-        for (std::size_t i = 0; i < heads.size(); ++i) rule += " --- |";
-        line(rule);
-        for (auto& r : rows) cells(r);
-        return *this;
-    }
+    using DocBuilder::DocBuilder;
     Doc& example(std::initializer_list<const char*> calls) {
         line("##### 예제 코드");
         line();
@@ -65,10 +38,6 @@ public:
         for (const char* c : calls) line(std::string(">>> ") + c);
         return *this;
     }
-    const char* done() { return keep(text_ + "    "); }
-
-private:
-    std::string text_;
 };
 
 // Column meanings of the listings, as the docstrings' result tables give them.
