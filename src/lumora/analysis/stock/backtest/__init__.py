@@ -1,0 +1,2 @@
+"""Daily single-stock backtest: order tables or strategy functions, a chart and
+performance statistics."""
