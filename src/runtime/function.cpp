@@ -19,8 +19,8 @@ struct FunctionObject {
     PyObject* defaults;     // tuple, or NULL when nothing has a default
     PyObject* annotations;  // dict of annotation texts
     PyObject* globals;      // the module's namespace
-    PyObject* code;         // lazily built code object
-    PyObject* signature;    // lazily built inspect.Signature
+    PyObject* code;         // code object, built with the function
+    PyObject* signature;    // inspect.Signature, built on first read
     PyObject** param_names; // interned parameter names
     std::size_t nparams;
     std::size_t nrequired;  // parameters without a default (they come first)
@@ -301,37 +301,36 @@ int set_any(PyObject** slot, PyObject* value) {
 int set_module(PyObject* self, PyObject* v, void*) { return set_any(&as_fn(self)->module, v); }
 int set_doc(PyObject* self, PyObject* v, void*) { return set_any(&as_fn(self)->doc, v); }
 
-PyObject* get_code(PyObject* self, void*) {
-    FunctionObject* f = as_fn(self);
-    if (!f->code) {
-        try {
-            const FunctionDef& def = *f->def;
-            std::string filename = "<lumora>";
-            if (f->module && PyUnicode_Check(f->module)) filename = PyUnicode_AsUTF8(f->module);
-            PyCodeObject* empty = PyCode_NewEmpty(filename.c_str(), def.name, def.first_line ? def.first_line : 1);
-            if (!empty) throw py::error_already_set();
-            py::object code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(empty));
-            py::list names;
-            for (auto& p : def.params) names.append(py::str(p.name));
-            if (def.varargs) names.append(py::str(def.varargs));
-            for (auto* l : def.locals) names.append(py::str(l));
-            int flags = 0x1 | 0x2 | 0x10;  // optimized, newlocals, nofree
-            if (def.varargs) flags |= 0x4;  // varargs
-            py::dict kw;
-            kw["co_argcount"] = py::int_(def.params.size());
-            kw["co_varnames"] = py::tuple(names);
-            kw["co_nlocals"] = py::int_(py::len(names));
-            kw["co_flags"] = py::int_(flags);
-            kw["co_qualname"] = py::str(def.name);
-            f->code = code.attr("replace")(**kw).release().ptr();
-        } catch (py::error_already_set& e) {
-            e.restore();
-            return nullptr;
-        }
-    }
-    return get_obj(f->code);
+// The code object that callers may read as __code__: a bare code object named
+// after the function, with the parameters and locals as its variable names and
+// the module's name, as it was when the function was made, as its file name
+// (like a Python function's code, it does not follow later __module__ changes).
+// Built once, when the function is made.
+py::object build_code(const FunctionDef& def, PyObject* module) {
+    PyCodeObject* empty = PyCode_NewEmpty("<lumora>", def.name, def.first_line ? def.first_line : 1);
+    if (!empty) throw py::error_already_set();
+    py::object code = py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(empty));
+    py::list names;
+    for (auto& p : def.params) names.append(py::str(p.name));
+    if (def.varargs) names.append(py::str(def.varargs));
+    for (auto* l : def.locals) names.append(py::str(l));
+    int flags = 0x1 | 0x2 | 0x10;  // optimized, newlocals, nofree
+    if (def.varargs) flags |= 0x4;  // varargs
+    py::dict kw;
+    kw["co_argcount"] = py::int_(def.params.size());
+    kw["co_varnames"] = py::tuple(names);
+    kw["co_nlocals"] = py::int_(py::len(names));
+    kw["co_flags"] = py::int_(flags);
+    kw["co_qualname"] = py::str(def.name);
+    if (module && PyUnicode_CheckExact(module)) kw["co_filename"] = py::reinterpret_borrow<py::object>(module);
+    return code.attr("replace")(**kw);
 }
 
+PyObject* get_code(PyObject* self, void*) { return get_obj(as_fn(self)->code); }
+
+// The inspect.Signature, built on first read. Building it runs Python code, so
+// another thread may build and store one meanwhile: the first one stored is
+// kept and handed to every reader, and a later build is dropped.
 PyObject* get_signature(PyObject* self, void*) {
     FunctionObject* f = as_fn(self);
     if (!f->signature) {
@@ -359,13 +358,21 @@ PyObject* get_signature(PyObject* self, void*) {
                                         py::arg("annotation") = ann));
             }
             py::object ret = def.returns ? py::object(py::str(def.returns)) : empty;
-            f->signature = Signature(params, py::arg("return_annotation") = ret).release().ptr();
+            py::object sig = Signature(params, py::arg("return_annotation") = ret);
+            if (!f->signature) f->signature = sig.release().ptr();
         } catch (py::error_already_set& e) {
             e.restore();
             return nullptr;
         }
     }
     return get_obj(f->signature);
+}
+
+// Binding, as a Python function binds: read through an instance it gives a
+// bound method; read through the class (no instance) it gives itself.
+PyObject* descr_get(PyObject* self, PyObject* obj, PyObject*) {
+    if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
+    return PyMethod_New(self, obj);
 }
 
 PyGetSetDef getset[] = {
@@ -388,7 +395,9 @@ PyTypeObject* function_type() {
     if (!ready) {
         FunctionType.tp_name = "lumora.function";
         FunctionType.tp_basicsize = sizeof(FunctionObject);
-        FunctionType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HAVE_VECTORCALL;
+        // A method descriptor like a Python function: `obj.f(...)` calls f(obj, ...).
+        FunctionType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_HAVE_VECTORCALL |
+                                Py_TPFLAGS_METHOD_DESCRIPTOR;
         FunctionType.tp_vectorcall_offset = offsetof(FunctionObject, vectorcall);
         FunctionType.tp_call = PyVectorcall_Call;
         FunctionType.tp_dealloc = dealloc;
@@ -396,6 +405,7 @@ PyTypeObject* function_type() {
         FunctionType.tp_clear = clear;
         FunctionType.tp_repr = repr;
         FunctionType.tp_getset = getset;
+        FunctionType.tp_descr_get = descr_get;
         FunctionType.tp_dictoffset = offsetof(FunctionObject, dict);
         FunctionType.tp_weaklistoffset = offsetof(FunctionObject, weakrefs);
         FunctionType.tp_doc = "A lumora function.";
@@ -452,6 +462,7 @@ py::object new_function(py::module_& m, FunctionDef def) {
     if (d.varargs && d.varargs_annotation) annotations[d.varargs] = py::str(d.varargs_annotation);
     if (d.returns) annotations["return"] = py::str(d.returns);
     f->annotations = annotations.release().ptr();
+    f->code = build_code(d, f->module).release().ptr();
     PyObject_GC_Track(self.ptr());
     return self;
 }
