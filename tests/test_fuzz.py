@@ -25,7 +25,8 @@ import time
 
 REPORT_MARK = "FUZZ-REPORT "
 # Time one function's calls may take before its remaining cases are skipped
-# (every parameter still gets the first hostile values of the table).
+# (a slow function, such as one that draws a chart, still gets the first
+# hostile values of the table in every place).
 FUNCTION_BUDGET_S = 0.6
 
 
@@ -337,12 +338,13 @@ def fuzz_function(fn_key, fn, values, faults) -> tuple[int, int]:
             cases.append((f"vectorcall with keywords {kwnames!r}", (inner, base[:-1], kwnames, [base[-1]] * len(kwnames)),
                           {}, vectorcall))
         cases.append(("all by keyword", (), dict(zip(names, base))))
-    # The same hostile value everywhere, then in one place at a time with the
-    # others plausible (by position, and once by keyword), value by value so
-    # that a cut by the budget still reaches every parameter.
-    for v in values:
-        cases.append(("every parameter", [v] * len(names), {}))
+    # Value by value (the table's first values first): the value in every
+    # place at once, then in one place at a time with the others plausible (by
+    # position, every fifth case by keyword). A cut by the time budget comes
+    # only after the first two values have been in every place.
+    minimum = len(cases) + 2 * (len(names) + 1)
     for k, v in enumerate(values):
+        cases.append(("every parameter", [v] * len(names), {}))
         for i, n in enumerate(names):
             args = list(base)
             args[i] = v
@@ -354,7 +356,7 @@ def fuzz_function(fn_key, fn, values, faults) -> tuple[int, int]:
     start = time.monotonic()
     made = 0
     for what, args, kwargs, *via in cases:
-        if made >= 20 and time.monotonic() - start > FUNCTION_BUDGET_S:
+        if made >= minimum and time.monotonic() - start > FUNCTION_BUDGET_S:
             break
         attempt(via[0] if via else fn, args, kwargs, fn_key, what, faults)
         made += 1
