@@ -312,6 +312,16 @@ class JoinedIndicatorChecks:
             wrapper.fn(CopyCountingFrame(price_frame(40)), inplace=Bad())
         assert CopyCountingFrame.copies == 0 and stub.calls == []
 
+    def test_module_globals_are_looked_up_at_every_call(self, df, monkeypatch):
+        module = self.WRAPPERS[0].module
+        stub = StubTA()
+        monkeypatch.setattr(module, "ta", stub)
+        self.WRAPPERS[0].fn(df)
+        assert stub.calls[0][0] == self.WRAPPERS[0].name
+        monkeypatch.delattr(module, "pd")
+        with pytest.raises(NameError, match="name 'pd' is not defined"):
+            self.WRAPPERS[0].fn(df)
+
     # ------------------------------------------------------- entry tests, binding
 
     @pytest.mark.parametrize("value,converted", [(2, 2.0), (True, 1.0), (np.int64(3), 3.0),

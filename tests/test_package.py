@@ -26,3 +26,4 @@ def test_quickstart_runs():
                          capture_output=True, text=True, timeout=300)
     assert out.returncode == 0, out.stderr
     assert "trading days, 21 columns" in out.stdout and "KAMA_10_2_30" in out.stdout
+    assert "BBP_5_2.0" in out.stdout and "OBV" in out.stdout

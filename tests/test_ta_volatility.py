@@ -213,18 +213,6 @@ def test_result_columns_are_never_replaced(df):
     assert list(pdist(pdist(df)).columns).count("PDIST") == 2
 
 
-def test_globals_are_looked_up_at_every_call(df, monkeypatch):
-    from lumora.analysis.stock.ta.volatility import _massi
-
-    stub = StubTA()
-    monkeypatch.setattr(_massi, "ta", stub)
-    _massi.massi(df)
-    assert stub.calls[0][0] == "massi"
-    monkeypatch.delattr(_massi, "pd")
-    with pytest.raises(NameError, match="name 'pd' is not defined"):
-        _massi.massi(df)
-
-
 def test_bbands_docstring_lists_its_result_columns():
     assert ("데이터프레임\n\n"
             "      - BBL: 하단(LOWER)밴드\n"
