@@ -60,6 +60,11 @@ def main():
         out = lm.psar(out, af0=0.02, af=0.02, max_af=0.2)
         added = [c for c in out.columns if c not in df.columns]
         print(out[["DATE", "CLOSE", *added[:8]]].tail())
+
+        section("a volatility and a volume indicator")
+        out = lm.bbands(df, std=2.0)
+        out = lm.obv(out)
+        print(out[["DATE", "CLOSE", "VOLUME", *out.columns[len(df.columns):]]].tail())
     finally:
         svc.stop()
 

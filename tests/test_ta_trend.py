@@ -4,7 +4,6 @@ against the real pandas_ta."""
 
 import importlib
 import inspect
-import math
 from dataclasses import dataclass, field
 
 import numpy as np
@@ -12,7 +11,7 @@ import pandas as pd
 import pandas_ta
 import pytest
 
-from ta_support import RecordingTA, price_frame
+from ta_support import CopyCountingFrame, RecordingTA, StubTA, conversion_error, price_frame
 
 HLC = ["HIGH", "LOW", "CLOSE"]
 PKG = "lumora.analysis.stock.ta.trend"
@@ -211,20 +210,6 @@ def recorder(monkeypatch):
     return install
 
 
-class StubTA:
-    """A `ta` that records calls and returns an empty frame, for values that
-    pandas_ta itself would not take."""
-
-    def __init__(self):
-        self.calls = []
-
-    def __getattr__(self, name):
-        def record(*args, **kwargs):
-            self.calls.append((name, args, kwargs))
-            return pd.DataFrame(index=args[0].index if args else None)
-        return record
-
-
 def expected_result(spec, df, inputs_value, keywords):
     out = getattr(pandas_ta, spec.name)(*spec.inputs(df, inputs_value), **keywords)
     return pd.concat([df, out], axis=1)
@@ -233,13 +218,6 @@ def expected_result(spec, df, inputs_value, keywords):
 def default_keywords(spec):
     defaults = {p: d for p, _, d in spec.params}
     return {kw: defaults[p] for kw, p in spec.keywords}
-
-
-def conversion_error(value):
-    """The interpreter's own error for a value that is no real number."""
-    with pytest.raises((TypeError, OverflowError)) as info:
-        math.isnan(value)
-    return info.type, str(info.value)
 
 
 # ---------------------------------------------------------------- module form
@@ -404,18 +382,6 @@ def test_untested_parameters_reach_pandas_ta_unchanged(spec, param, df, monkeypa
         spec.fn(df, **{param: value})
         kw = next(kw for kw, p in spec.keywords if p == param)
         assert stub.calls[-1][2][kw] is value
-
-
-class CopyCountingFrame(pd.DataFrame):
-    copies = 0
-
-    @property
-    def _constructor(self):
-        return CopyCountingFrame
-
-    def copy(self, *args, **kwargs):
-        type(self).copies += 1
-        return super().copy(*args, **kwargs)
 
 
 @pytest.mark.parametrize("spec", spec_params())

@@ -97,3 +97,16 @@ void columns_module(py::module_& m, const char* name, py::list default_columns, 
 }
 
 }  // namespace lm
+
+// Shapes of the volatility and volume modules
+namespace lm {
+
+void joined_module(py::module_& m, Indicator ind) {
+    if (ind.locals.empty()) {
+        if (ind.inputs == Inputs::Columns) ind.locals = {"args", "df_out", "c"};
+        else ind.locals = {"df_out"};
+    }
+    indicator_module(m, std::move(ind));
+}
+
+}  // namespace lm

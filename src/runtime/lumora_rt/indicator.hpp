@@ -84,3 +84,25 @@ std::size_t param_index(const FunctionDef& def, const char* name);
     LM_TA_COLUMNS_DOC_HEAD(title, description) LM_TA_PARAM_INPLACE LM_TA_RETURN LM_TA_STAR_EXAMPLE
 #define LM_TA_COLUMNS_OFFSET_DOC(title, description) \
     LM_TA_COLUMNS_DOC_HEAD(title, description) LM_TA_PARAM_OFFSET LM_TA_PARAM_INPLACE LM_TA_RETURN LM_TA_STAR_EXAMPLE
+
+// Shapes of the volatility and volume modules
+namespace lm {
+
+// A volatility or volume module: the engine's form, with the local names of its
+// body recorded in the code object (args, df_out, c for a column list; df_out
+// for one column) unless the table names them itself.
+void joined_module(py::module_& m, Indicator ind);
+
+}  // namespace lm
+
+// Their docstrings: the inplace lines end on the default alone, and the
+// example fetches the daily frame through the package.
+#define LM_TA_JOINED_PARAM_INPLACE                                                     \
+    "    :param bool inplace: inplace=True 이면 계산 결과를 입력 데이터프레임에 추가.\n" \
+    "      디폴트는 False.\n"
+#define LM_TA_JOINED_END LM_TA_RETURN LM_TA_EXAMPLE_HEAD "    >>> import lumora as lm\n"
+#define LM_TA_JOINED_TAIL LM_TA_JOINED_PARAM_INPLACE LM_TA_JOINED_END
+#define LM_TA_JOINED_TAIL_2022 LM_TA_JOINED_TAIL "    >>> df = lm.daily_stock(\"005930\", \"20220101\", \"20221231\")\n"
+#define LM_TA_JOINED_TAIL_2023H1 LM_TA_JOINED_TAIL "    >>> df = lm.daily_stock(\"005930\", \"20230101\", \"20230630\")\n"
+#define LM_TA_PARAM_COLUMNS_HLCVO \
+    LM_TA_PARAM_COLUMNS " 디폴트 [\"HIGH\", \"LOW\", \"CLOSE\", \"VOLUME\", \"OPEN\"].\n"
