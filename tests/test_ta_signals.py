@@ -99,14 +99,15 @@ def test_text_columns_cross_by_their_order(dtype):
     assert rows(out["CROSS_UP"]) == [2] and rows(out["CROSS_DOWN"]) == [4]
 
 
-def test_an_unstrided_column_view_is_read_by_position():
-    block = np.arange(20, dtype=np.float64).reshape(10, 2) % 4  # both columns share one 2-D block
-    df = pd.DataFrame(block, columns=["A", "B"])
-    df["B"] = 1.5
+def test_strided_columns_of_one_block_are_read_by_position():
+    block = np.arange(24, dtype=np.float64).reshape(12, 2) % 4
+    block[:, 1] = 1.5
+    df = pd.DataFrame(block, columns=["A", "B"], copy=False)  # one 2-D block: strided columns
+    assert df["A"].to_numpy().strides == (16,)
     out = cross(df, "A", "B")
-    a = df["A"].to_numpy()
-    want_up = [i for i in range(1, 10) if a[i] > 1.5 and a[i - 1] <= 1.5]
-    assert rows(out["CROSS_UP"]) == want_up
+    a = block[:, 0]
+    assert rows(out["CROSS_UP"]) == [i for i in range(1, 12) if a[i] > 1.5 >= a[i - 1]]
+    assert rows(out["CROSS_DOWN"]) == [i for i in range(1, 12) if a[i] < 1.5 <= a[i - 1]]
 
 
 def test_same_column_twice_marks_nothing():
