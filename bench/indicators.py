@@ -7,7 +7,10 @@ recorded once; the direct path then repeats that work by hand: df.copy(), the
 pandas_ta call with the same input columns and keywords, and pd.concat (or,
 for a wrapper with an `out_column`, the column assignment). Both run side by
 side with timeit; the script prints one ratio per indicator, wrapper time over
-direct time.
+direct time. The statistics store the result under its own name, the
+threshold tests under `out_column`; the crossings, which compute without
+pandas_ta, are timed against the same two signals done with pandas Series
+operations.
 
     .venv/bin/python bench/indicators.py
 """
@@ -30,6 +33,12 @@ import lumora.analysis.stock.ta as ta_pkg  # noqa: E402
 
 ROWS = 2_500
 REPEAT = 7
+
+# Required arguments of the signal functions (they have no default columns).
+PAIR = {"column_a": "CLOSE", "column_b": "OPEN"}
+LEVEL = {"column": "CLOSE", "value": 50_000.0}
+REQUIRED = {"above": PAIR, "below": PAIR, "cross": PAIR,
+            "above_value": LEVEL, "below_value": LEVEL, "cross_value": LEVEL}
 
 
 def wrappers():
@@ -56,7 +65,7 @@ def recorded_call(fn, df):
     series the pandas_ta function requires."""
     module = sys.modules[fn.__module__]
     real = module.ta
-    call_kwargs = {}
+    call_kwargs = dict(REQUIRED.get(fn.__name__, {}))
     try:
         for attempt in range(2):
             module.ta = RecordingTA()
@@ -71,13 +80,47 @@ def recorded_call(fn, df):
         name, args, kwargs = module.ta.calls[-1]
     finally:
         module.ta = real
-    return call_kwargs, name, [s.name for s in args], kwargs
+    return call_kwargs, name, [s.name for s in args if isinstance(s, pd.Series)], kwargs
 
 
-def direct_path(fn, name, columns, keywords):
+def cross_path(fn):
+    """The crossings done with pandas Series operations."""
+    params = inspect.signature(fn).parameters
+    a_name = REQUIRED[fn.__name__].get("column_a", "CLOSE")
+    b_name = REQUIRED[fn.__name__].get("column_b")
+    value = REQUIRED[fn.__name__].get("value")
+
+    def up(a, b):
+        return (a > b) & (a.shift(1) <= b.shift(1))
+
+    def direct(df):
+        work = df.copy()
+        a = work[a_name]
+        b = work[b_name] if b_name else pd.Series(value, index=a.index)
+        work[params["out_column_up"].default] = up(a, b)
+        work[params["out_column_down"].default] = up(-a, -b)
+        return work
+    return direct
+
+
+def direct_path(category, fn, name, columns, keywords):
     ta_fn = getattr(pandas_ta, name)
     params = inspect.signature(fn).parameters
-    if "out_column" in params:
+    if fn.__name__ in REQUIRED:
+        fixed = [v for k, v in REQUIRED[fn.__name__].items() if k == "value"]
+        out_column = params["out_column"].default
+
+        def direct(df):
+            work = df.copy()
+            work[out_column] = ta_fn(*[work[c] for c in columns], *fixed, **keywords)
+            return work
+    elif category == "statistics":
+        def direct(df):
+            work = df.copy()
+            out = ta_fn(*[work[c] for c in columns], **keywords)
+            work[out.name] = out
+            return work
+    elif "out_column" in params:
         column_name = f"SMA_{keywords.get('length', params['length'].default)}"
 
         def direct(df):
@@ -103,8 +146,11 @@ def main():
     print(f"{'indicator':<28}{'wrapper us':>12}{'direct us':>12}{'ratio':>8}")
     ratios = []
     for category, name, fn in wrappers():
-        call_kwargs, ta_name, columns, keywords = recorded_call(fn, df)
-        direct = direct_path(fn, ta_name, columns, keywords)
+        if not hasattr(sys.modules[fn.__module__], "ta"):
+            call_kwargs, direct = REQUIRED[name], cross_path(fn)
+        else:
+            call_kwargs, ta_name, columns, keywords = recorded_call(fn, df)
+            direct = direct_path(category, fn, ta_name, columns, keywords)
 
         def wrapper(frame, fn=fn, call_kwargs=call_kwargs):
             return fn(frame, **call_kwargs)

@@ -65,6 +65,15 @@ def main():
         out = lm.bbands(df, std=2.0)
         out = lm.obv(out)
         print(out[["DATE", "CLOSE", "VOLUME", *out.columns[len(df.columns):]]].tail())
+
+        section("momentum and a crossing signal: RSI, MACD, SMA 5 / SMA 20")
+        out = lm.macd(lm.rsi(df))
+        print(out[["DATE", "CLOSE", "RSI_14", "MACD_12_26_9", "MACDs_12_26_9"]].tail())
+        out = lm.cross(lm.sma(lm.sma(df, 5), 20), "SMA_5", "SMA_20", "GOLDEN", "DEAD")
+        crossings = out[out["GOLDEN"] | out["DEAD"]]
+        for _, row in crossings.tail(4).iterrows():
+            kind = "golden cross" if row["GOLDEN"] else "dead cross"
+            print(f"{row['DATE']:%Y-%m-%d} {kind}: SMA_5 {row['SMA_5']:,.0f}, SMA_20 {row['SMA_20']:,.0f}")
     finally:
         svc.stop()
 

@@ -15,7 +15,12 @@
 
 namespace lm {
 
-enum class Inputs : std::uint8_t { Columns, Column };
+enum class Inputs : std::uint8_t {
+    Columns,
+    Column,
+    ColumnPair,   // `column_a` and `column_b`
+    ColumnValue,  // `column` and a real `value`
+};
 
 // A keyword handed to pandas_ta: its name and the parameter whose value it
 // carries (the parameter of the same name when `param` is nullptr).
@@ -36,6 +41,7 @@ struct Indicator {
     bool export_all = true;          // bind __all__ = [name]
     bool df_and_inplace = true;      // add `df` first and `inplace` last
     Body body = nullptr;             // custom body; the engine's when nullptr
+    bool import_ta = true;           // bind `ta` (the crossing modules compute without it)
 };
 
 // Sets up the module (docstring "<name> 지표\n\n", __all__, the typing import,
@@ -49,6 +55,24 @@ void columns_module(py::module_& m, const char* name, py::list default_columns, 
 
 // Index of a parameter by name (throws std::logic_error when absent).
 std::size_t param_index(const FunctionDef& def, const char* name);
+
+// Shapes of the momentum, statistics and signal modules
+
+// A rolling statistic of one column (`df`, `column`, `length`, `inplace`):
+// pandas_ta.<name>(df[column], length=length) is stored into the frame under
+// the result's own name, and the frame returned.
+void statistics_module(py::module_& m, const char* name, int length, const char* doc);
+
+// An at-or-above / at-or-below test (`df`, `column_a`, `column_b` or `column`,
+// `value`, then `out_column`, `inplace`): pandas_ta.<name>(a, b, asint=False)
+// is stored into the frame under `out_column`, and the frame returned.
+void threshold_module(py::module_& m, const char* name, Inputs inputs, const char* out_column,
+                      const char* doc);
+
+// Upward and downward crossings (`df`, `column_a`, `column_b` or `column`,
+// `value`, then `out_column_up`, `out_column_down`, `inplace`), computed by
+// lm::crossings; both columns are stored once both are computed.
+void cross_module(py::module_& m, const char* name, Inputs inputs, const char* doc);
 
 }  // namespace lm
 
@@ -106,3 +130,57 @@ void joined_module(py::module_& m, Indicator ind);
 #define LM_TA_JOINED_TAIL_2023H1 LM_TA_JOINED_TAIL "    >>> df = lm.daily_stock(\"005930\", \"20230101\", \"20230630\")\n"
 #define LM_TA_PARAM_COLUMNS_HLCVO \
     LM_TA_PARAM_COLUMNS " 디폴트 [\"HIGH\", \"LOW\", \"CLOSE\", \"VOLUME\", \"OPEN\"].\n"
+
+// Shapes of the momentum, statistics and signal modules: docstring lines.
+// Their `inplace` entry says what a false `inplace` does.
+#define LM_TA_PARAM_INPLACE_COPY                                                        \
+    "    :param bool inplace: inplace=True 이면 계산 결과를 입력 데이터프레임에 추가.\n" \
+    "      inplace=False 이면 계산 결과를 복사된 데이터프레임에 추가. 디폴트는 False.\n"
+// The docstring of a rolling statistic: the title starts the text; `extra` is
+// an explanation block ("" or an indented line and an empty line).
+#define LM_TA_STATISTICS_DOC_LINES(title, extra, column_line, length_line, name) \
+    title "\n\n" extra LM_TA_PARAM_DF column_line length_line LM_TA_PARAM_INPLACE_COPY LM_TA_RETURN \
+    LM_TA_PACKAGE_EXAMPLE "    >>> lm." name "(df)\n\n    "
+#define LM_TA_STATISTICS_DOC(title, extra, name)                                   \
+    LM_TA_STATISTICS_DOC_LINES(title, extra, LM_TA_PARAM_COLUMN,                    \
+                               "    :param int length: 구간 데이터수. 디폴트 30.\n", name)
+// The signal functions' examples: a frame of column "A" rising from 0 to 3 and
+// falling back, with "B" at 1 where `frame` includes it, and one call.
+#define LM_TA_SIGNAL_EXAMPLE(frame, call)        \
+    LM_TA_EXAMPLE_TITLE                          \
+    "    >>> import pandas as pd\n"             \
+    "    >>> import lumora as lm\n"             \
+    "    >>> df = pd.DataFrame({\n"             \
+    frame                                        \
+    "    ... })\n"                               \
+    "    >>> lm." call "\n"                      \
+    "\n"                                         \
+    "    "
+#define LM_TA_THRESHOLD_FRAME_A "    ...     \"A\": [0, 1, 2, 3, 2, 1, 0],\n"
+#define LM_TA_THRESHOLD_FRAME_AB LM_TA_THRESHOLD_FRAME_A "    ...     \"B\": [1, 1, 1, 1, 1, 1, 1],\n"
+#define LM_TA_CROSS_FRAME_A "    ...     \"A\": [0, 1, 2, 3, 2, 1, 0, 0],\n"
+#define LM_TA_CROSS_FRAME_AB LM_TA_CROSS_FRAME_A "    ...     \"B\": [1, 1, 1, 1, 1, 1, 1, 1],\n"
+// The input entries of the threshold tests: two columns, or a column and a value.
+#define LM_TA_THRESHOLD_PAIR_INPUTS                          \
+    "    :param pd.DataFrame df: pandas 데이터프레임\n"     \
+    "    :param str column_a: 입력 컬럼 A의 이름 문자열.\n" \
+    "    :param str column_b: 입력 컬럼 B의 이름 문자열.\n"
+#define LM_TA_THRESHOLD_VALUE_INPUTS                  \
+    LM_TA_PARAM_DF                                    \
+    "    :param str column: 입력 컬럼 이름 문자열.\n" \
+    "    :param float value: 기준 설정값.\n"
+#define LM_TA_THRESHOLD_DOC(title, inputs, out_column, frame, call)                          \
+    "\n    " title "\n\n" inputs                                                            \
+    "    :param str out_column: 출력 컬럼의 이름 문자열. 디폴트 \"" out_column "\".\n"      \
+    LM_TA_PARAM_INPLACE_COPY LM_TA_RETURN "\n\n" LM_TA_SIGNAL_EXAMPLE(frame, call)
+// The crossing docstrings: `return_entry` closes the first line of the return entry.
+#define LM_TA_CROSS_DOC(title, inputs, return_entry, frame, call)                                      \
+    "\n    " title "\n\n" inputs                                                                      \
+    "    :param str out_column_up: 첫번째 시그널값이 두번째 시그널값보다 커지는 시점을 나타내는\n"     \
+    "      출력 컬럼의 이름 문자열. 디폴트는 \"CROSS_UP\"\n"                                          \
+    "    :param str out_column_down: 첫번째 시그널값이 두번째 시그널값보다 작아지는 시점을 나타내는\n" \
+    "      출력 컬럼의 이름 문자열. 디폴트는 \"CROSS_DOWN\"\n"                                        \
+    LM_TA_PARAM_INPLACE_COPY                                                                          \
+    "    :return pd.DataFrame: 교차지점 데이터 컬럼이 포함된 pandas 데이터프레임" return_entry "\n"     \
+    "      교차지점인 행의 값은 True, 교차지점이 아닌 행의 값은 False\n"                               \
+    "\n" LM_TA_SIGNAL_EXAMPLE(frame, call)
