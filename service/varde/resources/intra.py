@@ -150,12 +150,6 @@ def _down(price: int) -> int:
     return price - tick_size(price - 1)
 
 
-def stock_session(data: MarketData, inst: Instrument, day: str) -> Session:
-    delay = data.intraday_opening_delay
-    return data.memo(("stock", inst.code, inst.symbol, day, delay),
-                     lambda: _make_stock_session(data, inst, day, delay))
-
-
 def _make_stock_session(data: MarketData, inst: Instrument, day: str, delay: int) -> Session:
     rng = Random(f"{data.seed}:{inst.code}:{inst.symbol}:{day}:intraday")
     daily = data.table(inst, "stock")
@@ -253,12 +247,6 @@ def _stock_ticks(rng: Random, s: Session, opening_qty: int, closing_qty: int) ->
 # ------------------------------------------------------------------- indices
 
 
-def index_session(data: MarketData, inst: Instrument, day: str) -> Session:
-    delay = data.intraday_opening_delay
-    return data.memo(("index", inst.code, inst.symbol, day, delay),
-                     lambda: _make_index_session(data, inst, day, delay))
-
-
 def _make_index_session(data: MarketData, inst: Instrument, day: str, delay: int) -> Session:
     rng = Random(f"{data.seed}:{inst.code}:{inst.symbol}:{day}:intraday")
     daily = data.table(inst, "index")
@@ -335,6 +323,13 @@ def _index_ticks(rng: Random, s: Session, period: int) -> list[dict]:
     return ticks
 
 
+def session(data: MarketData, inst: Instrument, day: str) -> Session:
+    """The session of a stock or an index on `day`, made once and kept."""
+    delay = data.intraday_opening_delay
+    make = _make_stock_session if inst.kind == "stock" else _make_index_session
+    return data.memo((inst.code, inst.symbol, day, delay), lambda: make(data, inst, day, delay))
+
+
 # ------------------------------------------------------------------- bars
 
 
@@ -390,7 +385,7 @@ def _today(data: MarketData) -> str:
 def stock_bars_today(market, form, data):
     """Today's 10-second bars of a stock."""
     inst = _instrument(data, market, form)
-    return bars(stock_session(data, inst, _today(data)), 10, "_01")
+    return bars(session(data, inst, _today(data)), 10, "_01")
 
 
 @resource("intra_date", "m001", "m003")
@@ -400,14 +395,14 @@ def stock_bars_of_day(market, form, data):
     day = require_date(form, "edate")
     if not _session_day(data, day):
         return []
-    return bars(stock_session(data, inst, day), 60, "_02")
+    return bars(session(data, inst, day), 60, "_02")
 
 
 @resource("intra_info", "m002", "m004")
 def index_bars_today(market, form, data):
     """Today's 10-second bars of a sector index."""
     inst = _instrument(data, market, form)
-    return bars(index_session(data, inst, _today(data)), 10, "_01", digits=2)
+    return bars(session(data, inst, _today(data)), 10, "_01", digits=2)
 
 
 @resource("tick_info", "m001", "m003")
@@ -420,7 +415,7 @@ def stock_ticks(market, form, data):
     order = require(form, "order")
     if order not in ("ASC", "DESC"):
         raise ServiceError("order는 ASC 또는 DESC여야 합니다")
-    ticks = stock_session(data, inst, _today(data)).ticks
+    ticks = session(data, inst, _today(data)).ticks
     n = int(count)
     return ticks[:n] if order == "ASC" else ticks[::-1][:n]
 
@@ -429,14 +424,14 @@ def stock_ticks(market, form, data):
 def index_ticks(market, form, data):
     """Today's ticks of a sector index, expected values included."""
     inst = _instrument(data, market, form)
-    return index_session(data, inst, _today(data)).ticks
+    return session(data, inst, _today(data)).ticks
 
 
 @resource("hoga_info", "m001", "m003")
 def stock_quote(market, form, data):
     """The ten-level order book after today's last trade."""
     inst = _instrument(data, market, form)
-    s = stock_session(data, inst, _today(data))
+    s = session(data, inst, _today(data))
     rng = Random(f"{data.seed}:{inst.code}:{inst.symbol}:{s.day}:quote")
     last = s.trades[-1].price
     row = {"F16012": inst.isin, "F16013": inst.symbol}
