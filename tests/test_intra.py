@@ -676,3 +676,52 @@ def test_index_tables(monkeypatch):
         ("F15313", "PRICE", "FLOAT"), ("F15316", "CHG", "FLOAT"), ("F15326", "CHG_PCT", "FLOAT"),
         ("F15317", "CHG_TYPE", "INT"), ("F15314", "VOLUME", "INT"), ("F30544", "AMOUNT", "INT"),
         ("F15315", "VOLUME_ACC", "INT"), ("F30546", "AMOUNT_ACC", "INT"), ("F15028", "MARKETCAP", "INT")]
+
+
+# ---------------------------------------------------------------- the stand-in service
+
+def fields_of(table):
+    return sorted(field for field, _, _ in table if field)
+
+
+QUOTE_FIELDS = sorted(["F16012", "F16013", *[f"F{n}" for n in range(14501, 14521)],
+                       *[f"F{n}" for n in range(14531, 14551)], "F14565", "F14566", "F14567", "F14568"])
+STOCK_TICK_FIELDS = sorted(["F16013", "F16604", "F15312", "F30612", "F30613", "F30615", "F30616", "F30614",
+                            "F30618", "F30617", "F15023", "F15022", "F14501", "F14531", "F14511", "F14541",
+                            "F15028"])
+INDEX_TICK_FIELDS = sorted(["F16013", "F15312", "F30531", "F15313", "F15316", "F15326", "F15317", "F15314",
+                            "F30544", "F15315", "F30546", "F15028"])
+
+
+@pytest.mark.parametrize("path, form, fields, texts", [
+    ("/stock/m001/hoga_info", {"jcode": "005930"}, QUOTE_FIELDS, ["F16012", "F16013"]),
+    ("/stock/m001/tick_info", {"jcode": "005930", "dcnt": "50", "order": "ASC"}, STOCK_TICK_FIELDS,
+     ["F16013", "F15312", "F30612", "F30614", "F15022"]),
+    ("/stock/m001/intra_info", {"jcode": "005930"}, fields_of(bar_table("_01", "")),
+     ["F20004_01", "F20044_01", "F16013", "F20046_01"]),
+    ("/stock/m003/intra_date", {"edate": "20230102"}, fields_of(bar_table("_02", "")),
+     ["F20004_02", "F20044_02", "F16013", "F20046_02"]),
+    ("/stock/m004/intra_info", {"jcode": "2"}, fields_of(bar_table("_01", "")),
+     ["F20004_01", "F20044_01", "F16013", "F20046_01"]),
+    ("/stock/m002/tick_info", {"jcode": "3"}, INDEX_TICK_FIELDS, ["F16013", "F15312", "F30531", "F15317"]),
+])
+def test_stand_in_answers_exactly_the_fields_the_tables_read(listed, path, form, fields, texts):
+    if path.startswith("/stock/m003"):
+        form = {"jcode": a_kosdaq_stock(listed), **form}
+    raw = call_api(path, form)
+    assert sorted(raw.columns) == fields
+    for field in texts:  # dates, times, codes and symbols arrive as text
+        assert raw[field].map(type).eq(str).all(), field
+
+
+@pytest.mark.parametrize("path, form, message", [
+    ("/stock/m001/hoga_info", {"jcode": "999999"}, "존재하지 않는 종목코드입니다: 999999"),
+    ("/stock/m001/tick_info", {"jcode": "005930", "dcnt": "0", "order": "ASC"}, "dcnt는 1 이상의 정수여야 합니다"),
+    ("/stock/m001/tick_info", {"jcode": "005930", "dcnt": "5", "order": "asc"}, "order는 ASC 또는 DESC여야 합니다"),
+    ("/stock/m001/intra_date", {"jcode": "005930", "edate": "2023-01-02"}, "날짜 형식이 올바르지 않습니다: edate (YYYYMMDD)"),
+    ("/stock/m002/intra_info", {"jcode": "005930"}, "존재하지 않는 종목코드입니다: 005930"),
+])
+def test_stand_in_refuses_bad_requests(api, path, form, message):
+    with pytest.raises(Exception) as info:
+        call_api(path, form)
+    assert type(info.value) is Exception and str(info.value) == message
