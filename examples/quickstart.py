@@ -52,6 +52,25 @@ def main():
         print(df[["DATE", "SYMBOL", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME", "CHG_PCT"]].tail())
         print(f"{len(df)} trading days, {len(df.columns)} columns")
 
+        # ---- intraday data: order book, ticks and 1-minute bars of today
+        section("order book of 005930 (quote_stock)")
+        quote = lm.quote_stock("005930")
+        print(quote[["ASK3", "ASK2", "ASK1", "BID1", "BID2", "BID3", "ASKQTY", "BIDQTY"]].to_string())
+
+        section("last 5 trade ticks of 005930")
+        ticks = lm.trade_stock("005930", 5)
+        print(ticks[["SERIAL", "SESSION", "TIME", "PRICE", "VOLUME", "VOLUME_ACC", "TRADE_TYPE"]])
+
+        section("today's 1-minute bars of 005930")
+        bars = lm.intra_stock("005930")
+        print(bars[["DATETIME", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME", "VOLUME_ACC"]].head())
+        print(f"{len(bars)} one-minute bars")
+
+        section("today's 1-minute bars of the securities market composite index (resampled)")
+        index_bars = lm.intra_index("유가증권", "1")
+        print(index_bars[["DATETIME", "OPEN", "HIGH", "LOW", "CLOSE", "VOLUME"]].head())
+        print(f"{len(index_bars)} one-minute index bars, the first from index {index_bars.index[0]}")
+
         section("indicators on the daily frame")
         out = lm.sma(df, 20)
         out = lm.kama(out)

@@ -35,3 +35,15 @@ def api(service, monkeypatch):
     service.clear_faults()
     yield service
     service.clear_faults()
+
+
+@pytest.fixture
+def listed(api):
+    """`api` with both stock listings stored and the requests cleared, so the
+    requests of a per-stock function can be counted."""
+    from lumora.data.stock import symbol
+
+    symbol.symbol_kospi_stock()
+    symbol.symbol_kosdaq_stock()
+    api.requests.clear()
+    return api

@@ -188,6 +188,30 @@ def test_url_joining(api, url, path):
     assert api.requests[0].path == path
 
 
+@pytest.mark.parametrize("url", [
+    "https://other.example/stock/m001/code_info",
+    "//other.example/stock/m001/code_info",
+    "http://other.example/stock/m001/code_info",
+    " //other.example/stock/m001/code_info",
+    "https://{host}/stock/m001/code_info",      # another scheme
+    "http://{host}0/stock/m001/code_info",      # another port
+    "http://user@{host}/stock/m001/code_info",  # user info
+])
+def test_url_leaving_the_service_is_refused(api, monkeypatch, url):
+    fetched = []
+    monkeypatch.setattr(core, "get_api", lambda: fetched.append(1) or (api.cust_id, api.auth_key))
+    with pytest.raises(ValueError) as err:
+        call_api(url.format(host=api.url.split("://")[1]), {"jcode": "005930"})
+    assert str(err.value).startswith("url은 API 주소 아래의 경로여야 함")
+    assert "other.example" not in str(err.value)
+    assert fetched == [] and api.requests == []
+
+
+def test_absolute_url_on_the_service_is_sent(api):
+    call_api(api.url + "/stock/m001/code_info")
+    assert [r.path for r in api.requests] == ["/stock/m001/code_info"]
+
+
 @pytest.mark.parametrize("fault, error, text", [
     (dict(success=False, message="인증 실패"), Exception, "인증 실패"),
     (dict(success=False), Exception, "None"),

@@ -58,15 +58,6 @@ STOCK_HISTORIES = [
 
 
 @pytest.fixture
-def listed(api):
-    """The service with both stock listings stored, and the requests cleared."""
-    symbol.symbol_kospi_stock()
-    symbol.symbol_kosdaq_stock()
-    api.requests.clear()
-    return api
-
-
-@pytest.fixture
 def dates_seen(monkeypatch):
     """Records every call of the module's date conversion, then converts."""
     calls = []

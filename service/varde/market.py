@@ -17,6 +17,7 @@ import bisect
 import datetime as dt
 import math
 import threading
+from collections import OrderedDict
 from random import Random
 from typing import Callable
 
@@ -405,6 +406,10 @@ class MarketData:
         self._lock = threading.RLock()
         self._days: tuple[dt.date, list[str]] | None = None
         self._cache: dict[tuple[str, str, str], tuple[int, Table]] = {}
+        # Seconds after 09:00:00 at which an intraday session's opening trade
+        # happens: 0 puts it on the whole minute, 10 on 09:00:10.
+        self.intraday_opening_delay = 0
+        self._memo: OrderedDict = OrderedDict()
 
     def today(self) -> dt.date:
         return self._today()
@@ -434,6 +439,19 @@ class MarketData:
                 table = {**self.table(inst, parent), **table}
             self._cache[key] = (len(days), table)
             return table
+
+    def memo(self, key: tuple, make: Callable[[], object], size: int = 64) -> object:
+        """`make()` made once per key and kept for the last `size` keys asked
+        (the generated intraday sessions)."""
+        with self._lock:
+            if key in self._memo:
+                self._memo.move_to_end(key)
+                return self._memo[key]
+            value = make()
+            self._memo[key] = value
+            while len(self._memo) > size:
+                self._memo.popitem(last=False)
+            return value
 
     @staticmethod
     def window(table: Table, sdate: str, edate: str) -> range:

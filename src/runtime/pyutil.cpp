@@ -74,4 +74,16 @@ py::list str_list(std::initializer_list<const char*> items) {
     return out;
 }
 
+bool equals_text(py::handle value, const char* text) {
+    int r = PyObject_RichCompareBool(value.ptr(), py::str(text).ptr(), Py_EQ);
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+void market_name_error(py::handle market) {
+    py::object text = py::str("market=\"") + py::str(market) +
+                      py::str("\" : market 인수는 \"유가증권\" 또는 \"코스닥\"이어야 합니다.");
+    raise_object(PyExc_ValueError, text);
+}
+
 }  // namespace lm

@@ -37,16 +37,37 @@ const char* const kFormatColumnsDoc =
     "    :return pd.DataFrame: 출력 데이터프레임\n"
     "    ";
 
+// The address a path leads to: the base address joined with `url`. A url that
+// would take the request, and the credentials in its form, to another scheme
+// or host (an absolute "https://other.example/x", a scheme-relative
+// "//other.example/x") is refused before anything is fetched or sent.
+py::object service_address(const lm::Args& a, py::handle url) {
+    py::object base = a.global("API_URL");
+    py::object address = a.global("urljoin")(base, url);
+    py::object urlsplit = py::module_::import("urllib.parse").attr("urlsplit");
+    py::object want = urlsplit(base), got = urlsplit(address);
+    for (const char* part : {"scheme", "netloc"}) {
+        py::object x = want.attr(part).attr("lower")(), y = got.attr(part).attr("lower")();
+        int same = PyObject_RichCompareBool(x.ptr(), y.ptr(), Py_EQ);
+        if (same < 0) throw py::error_already_set();
+        if (!same)
+            lm::raise(PyExc_ValueError,
+                      "url은 API 주소 아래의 경로여야 함: 다른 스킴이나 호스트로는 요청을 보내지 않음 "
+                      "(url must be a path on the service's address; another scheme or host is refused)");
+    }
+    return address;
+}
+
 py::object call_api(const lm::Args& a) {
     py::handle url = a[0], payload = a[1], column_info = a[2];
 
+    py::object address = service_address(a, url);
     auto credentials = lm::unpack(a.global("get_api")(), 2);
     py::dict form;
     form["cust_id"] = credentials[0];
     form["auth_key"] = credentials[1];
     if (PyDict_Update(form.ptr(), payload.ptr()) < 0) throw py::error_already_set();
 
-    py::object address = a.global("urljoin")(a.global("API_URL"), url);
     // Certificates are always verified: the form carries the account's credentials.
     py::object response = a.global("post")(address, form, "verify"_a = true);
     py::object answer = response.attr("json")();

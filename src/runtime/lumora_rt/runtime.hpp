@@ -28,4 +28,10 @@ inline constexpr const char* kKosdaq = "코스닥";
 // A list of str built from C strings (column tables, default column lists).
 py::list str_list(std::initializer_list<const char*> items);
 
+// `value == text` with the interpreter's rules (a value that is not text equals no text).
+bool equals_text(py::handle value, const char* text);
+
+// ValueError `market="<value>" : market 인수는 "유가증권" 또는 "코스닥"이어야 합니다.`
+[[noreturn]] void market_name_error(py::handle market);
+
 }  // namespace lm

@@ -23,6 +23,16 @@ from lumora.data.stock.daily import (  # noqa: F401
     daily_kosdaq_index,
     daily_investor_index,
 )
+from lumora.data.stock.intra import (  # noqa: F401
+    intra_stock,
+    quote_stock,
+    trade_stock,
+    intra_index,
+    intra_kospi_index,
+    intra_kosdaq_index,
+    trade_index,
+)
 from lumora.data.stock import daily as _daily, symbol as _symbol
+from lumora.data.stock import intra as _intra
 
-__all__: list[str] = [*_symbol.__all__, *_daily.__all__]
+__all__: list[str] = [*_symbol.__all__, *_daily.__all__, *_intra.__all__]

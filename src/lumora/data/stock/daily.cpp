@@ -6,9 +6,9 @@
 // picks the service path of that market and hands it to its private request
 // function, which converts the dates, builds the payload and the column table
 // and calls call_api.
+#include "lumora_rt/columns.hpp"
 #include "lumora_rt/doc.hpp"
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,26 +26,12 @@ using lm::kKosdaq;
 
 // --- column tables ----------------------------------------------------------
 
-enum class Dtype { DateTime, String, Int64, Float64 };
-
-struct Col {
-    std::string field;
-    std::string name;
-    Dtype dtype;
-    std::string label;  // meaning in the docstring's result table
-};
-
-using Table = std::vector<Col>;
-
-const char* type_word(Dtype d) {
-    switch (d) {
-        case Dtype::DateTime: return "datetime";
-        case Dtype::String: return "str";
-        case Dtype::Int64: return "int64";
-        case Dtype::Float64: return "float64";
-    }
-    return "";
-}
+using lm::Col;
+using lm::Dtype;
+using lm::Table;
+using lm::build_table;
+using lm::make_text_rows;
+using lm::type_word;
 
 const Table kStockTable = {
     {"F12506", "DATE", Dtype::DateTime, "날짜"},
@@ -216,42 +202,6 @@ Table investor_table() {
 const Table kMarginTable = margin_table();
 const Table kInvestorTable = investor_table();
 
-// Rows made only of text are made once and shared by every table holding
-// them (SYMBOL in all seven); the others read `dt` and `np` at every call.
-std::map<std::pair<std::string, std::string>, PyObject*>& text_rows() {
-    static auto* rows = new std::map<std::pair<std::string, std::string>, PyObject*>();
-    return *rows;
-}
-
-void make_text_rows(const Table& t) {
-    for (const Col& c : t) {
-        if (c.dtype != Dtype::String) continue;
-        PyObject*& row = text_rows()[{c.field, c.name}];
-        if (!row) row = py::make_tuple(c.field, c.name, "string").release().ptr();
-    }
-}
-
-py::list build_table(const lm::Args& a, const Table& t) {
-    py::list table;
-    for (const Col& c : t) {
-        switch (c.dtype) {
-            case Dtype::String:
-                table.append(py::handle(text_rows().at({c.field, c.name})));
-                break;
-            case Dtype::DateTime:
-                table.append(py::make_tuple(c.field, c.name, a.global("dt").attr("datetime")));
-                break;
-            case Dtype::Int64:
-                table.append(py::make_tuple(c.field, c.name, a.global("np").attr("int64")));
-                break;
-            case Dtype::Float64:
-                table.append(py::make_tuple(c.field, c.name, a.global("np").attr("float64")));
-                break;
-        }
-    }
-    return table;
-}
-
 // --- docstrings -------------------------------------------------------------
 
 using lm::quoted;
@@ -321,18 +271,6 @@ std::string path(const char* market_code, const char* resource) {
     return std::string("/stock/") + market_code + "/" + resource;
 }
 
-bool is(py::handle value, const char* text) {
-    int r = PyObject_RichCompareBool(value.ptr(), py::str(text).ptr(), Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
-[[noreturn]] void market_name_error(py::handle market) {
-    py::object text = py::str("market=\"") + py::str(market) +
-                      py::str("\" : market 인수는 \"유가증권\" 또는 \"코스닥\"이어야 합니다.");
-    lm::raise_object(PyExc_ValueError, text);
-}
-
 // (start_date, end_date) -> the payload jcode, sdate, edate.
 py::dict dated_payload(const lm::Args& a, py::handle symbol, py::handle start_date, py::handle end_date) {
     auto dates = lm::unpack(a.global("_date2dt_startend")(start_date, end_date), 2);
@@ -361,12 +299,12 @@ py::object stock_dispatch(const lm::Args& a) {
     const auto& d = a.data<StockDispatch>();
     py::object market = a.global("get_stock_market")(a[0]);
     const char* url;
-    if (is(market, kKospi))
+    if (lm::equals_text(market, kKospi))
         url = d.kospi_path;
-    else if (is(market, kKosdaq))
+    else if (lm::equals_text(market, kKosdaq))
         url = d.kosdaq_path;
     else
-        market_name_error(market);
+        lm::market_name_error(market);
     return a.global(d.request)(url, a[0], a[1], a[2]);
 }
 
@@ -377,9 +315,9 @@ py::object index_history(const lm::Args& a) {
 
 py::object daily_index(const lm::Args& a) {
     py::handle market = a[0];
-    if (is(market, kKospi)) return a.global("daily_kospi_index")(a[1], a[2], a[3]);
-    if (is(market, kKosdaq)) return a.global("daily_kosdaq_index")(a[1], a[2], a[3]);
-    market_name_error(market);
+    if (lm::equals_text(market, kKospi)) return a.global("daily_kospi_index")(a[1], a[2], a[3]);
+    if (lm::equals_text(market, kKosdaq)) return a.global("daily_kosdaq_index")(a[1], a[2], a[3]);
+    lm::market_name_error(market);
 }
 
 py::object daily_investor_index(const lm::Args& a) {
@@ -387,9 +325,9 @@ py::object daily_investor_index(const lm::Args& a) {
     py::dict payload = dated_payload(a, a[1], a[2], a[3]);
     py::list column_info = build_table(a, kInvestorTable);
     const char* url;
-    if (is(market, kKospi))
+    if (lm::equals_text(market, kKospi))
         url = "/stock/m002/invest_hist_info";
-    else if (is(market, kKosdaq))
+    else if (lm::equals_text(market, kKosdaq))
         url = "/stock/m004/invest_hist_info";
     else
         lm::raise(PyExc_ValueError, "market 인수는 '유가증권', '코스닥' 또는 None 값이어야 함");
