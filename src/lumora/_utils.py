@@ -76,3 +76,41 @@ def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, 
     else:
         start = _to_date(start_date, "start_date")
     return start, end
+
+
+# --- plotly charts ------------------------------------------------------------
+
+# Font families for chart texts, tried in this order; the first ones carry
+# Korean glyphs on Linux, Windows and macOS.
+FIG_FONT_FAMILY = (
+    "NanumGothic, 'Nanum Gothic', 'Malgun Gothic', 'Apple SD Gothic Neo', "
+    "'Noto Sans CJK KR', 'Noto Sans KR', sans-serif"
+)
+# Margins (pixels) for the sides that a figure leaves unset.
+FIG_MARGIN = {"t": 60, "l": 25, "r": 25, "b": 25}
+
+
+def _modify_fig_config(fig):
+    """플롯리 챠트의 공통 모양 설정 (the common look of the package's plotly charts).
+
+    Gives the texts and hover labels fonts that show Korean, a hover that lists
+    every trace at the pointed x, and narrow margins. What the figure has set
+    itself (a font family, a hover mode, a margin side) is kept.
+
+    :param go.Figure fig: plotly figure, changed in place
+    :return go.Figure: the same figure
+    """
+    layout = fig.layout
+    if layout.font.family is None:
+        fig.update_layout(font_family=FIG_FONT_FAMILY)
+    if layout.hoverlabel.font.family is None:
+        fig.update_layout(hoverlabel_font_family=FIG_FONT_FAMILY)
+    if layout.hovermode is None:
+        fig.update_layout(hovermode="x unified")
+    unset = {side: size for side, size in FIG_MARGIN.items() if getattr(layout.margin, side) is None}
+    if unset:
+        fig.update_layout(margin=unset)
+    return fig
+
+
+__all__.append("_modify_fig_config")
