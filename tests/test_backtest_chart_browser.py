@@ -55,6 +55,7 @@ def chart_html(tmp_path_factory):
         capture_output=True, text=True, timeout=600,
     )
     assert run.returncode == 0, run.stderr[-3000:]
+    assert path.is_file(), "the quickstart wrote no chart"
     return path
 
 
