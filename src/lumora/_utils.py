@@ -1,16 +1,17 @@
-"""lumora 내부 유틸리티 (private helpers): conversion of date arguments."""
+"""lumora 내부 유틸리티 (private helpers): conversion of date arguments, the listed
+stock codes."""
 
 from __future__ import annotations
 
 import datetime as dt
 import re
-from typing import Tuple
+from typing import FrozenSet, Tuple
 
 import pandas as pd
 
 from lumora.types import DATE_IN
 
-__all__ = ["DATE_IN", "_date2dt", "_date2dt_startend"]
+__all__ = ["DATE_IN", "_date2dt", "_date2dt_startend", "_get_stock_symbols"]
 
 # An omitted start date lies this many days before the end date. A fixed 365
 # days (rather than the same calendar day a year earlier) keeps the default
@@ -58,6 +59,22 @@ def _date2dt(date: DATE_IN) -> dt.date:
     :return datetime.date: the day
     """
     return _to_date(date, "date")
+
+
+def _get_stock_symbols() -> FrozenSet[str]:
+    """상장 주식 종목의 단축코드 집합 (the short codes of every listed stock).
+
+    Read from the memoised listings of both markets, so only the first call
+    in a process asks the data service.
+
+    :return FrozenSet[str]: 단축코드
+    """
+    # Imported here: the data modules import this module while they load.
+    from lumora.data.stock.symbol import symbol_kosdaq_stock, symbol_kospi_stock
+
+    codes = set(symbol_kospi_stock()["SYMBOL"].tolist())
+    codes.update(symbol_kosdaq_stock()["SYMBOL"].tolist())
+    return frozenset(codes)
 
 
 def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, dt.date]:
