@@ -334,3 +334,214 @@ def test_step_entry_tests(bt, order, price, init_cash, slippage, name):
         dastrel._backtest_update_stock_daily(dt.date(2023, 1, 2), SYMBOL, order, price, *empty(), init_cash,
                                              False, False, 0.0, 0.0, 0.0, slippage, bt.logger)
     assert bt.events.items == []
+
+
+# --- one-date update ----------------------------------------------------------
+
+def d(text):
+    return dt.date.fromisoformat(text)
+
+
+def test_update_first_day_books_the_target_day_alone(bt):
+    r, p = update(bt, 1, "20230103", init_cash=100_000)
+    check_tables(r, p)
+    assert bt.market.calls == [(SYMBOL, d("2023-01-03"), d("2023-01-03"))]
+    assert r[["DATE", "PRICE", "ORDER", "QTY", "CASH"]].values.tolist() == [
+        [pd.Timestamp("2023-01-03"), 11_000, 1, 1, 89_000]]
+    assert p["QTY"].tolist() == [1]
+    r0, p0 = update(bt, 1, "20230103")  # no cash: the purchase is refused
+    assert r0["QTY"].tolist() == [0] and len(p0) == 0
+
+
+def test_update_catches_up_to_the_target_date(bt):
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    r2, p2 = update(bt, 2, "2023-01-06", r, p, init_cash=5)  # init_cash comes from the table
+    assert bt.market.calls[-1] == (SYMBOL, d("2023-01-02"), d("2023-01-06"))
+    assert r2["DATE"].dt.strftime("%m-%d").tolist() == ["01-02", "01-03", "01-04", "01-05", "01-06"]
+    assert r2["ORDER"].tolist() == [1, 0, 0, 0, 2] and r2["POSITION"].tolist() == [1, 1, 1, 1, 3]
+    assert r2["CASH"].iloc[-1] == 100_000 - 10_000 - 2 * 11_800
+    assert len(r) == 1 and len(p) == 1  # the caller's tables are unchanged
+    assert [e[1][:12] for e in bt.events.items] == ["[2023-01-02]", "[2023-01-03]", "[2023-01-04]",
+                                                    "[2023-01-05]", "[2023-01-06]"]
+
+
+@pytest.mark.parametrize("again", ["2023-01-03", "2023-01-02"])
+def test_update_refuses_a_booked_or_earlier_date(bt, monkeypatch, again):
+    r, p = update(bt, 1, "2023-01-03", init_cash=100_000)
+    asked = []
+    monkeypatch.setattr(dastrel, "_get_stock_symbols", lambda: asked.append(1) or {SYMBOL})
+    with pytest.raises(ValueError, match="^date 값이 과거임$"):
+        update(bt, 1, again, r, p)
+    assert asked == []
+
+
+def test_update_target_on_a_weekend(bt):
+    r, p = update(bt, 1, "2023-01-06", init_cash=100_000)
+    with pytest.raises(ValueError, match="^해당 날짜의 주식 가격이 존재하지 않음$"):
+        update(bt, 0, "2023-01-07", r, p)
+    with pytest.raises(ValueError, match="^데이터 없음$"):
+        update(bt, 1, "2023-01-08")
+
+
+def test_update_order_for_a_day_without_trading_is_reported(bt):
+    r, p = update(bt, 3, "2023-01-04", init_cash=100_000)
+    bt.events.items.clear()
+    r2, p2 = update(bt, 1, "2023-01-07", r, p, trade_close=True)
+    text = f"거래일이 아닌 날짜의 주문 취소 주식 종목 단축코드: {SYMBOL}"
+    assert bt.events.items == [
+        day_line("2023-01-05", 3, 0, 0, 3),
+        ("info", "정리 매매: 주문수량 무시하고 잔고 매도"),
+        day_line("2023-01-06", 3, 0, -3, 0),
+        ("warn", "UserWarning", text),
+        ("warning", f"[2023-01-07] <UserWarning> {text}"),
+    ]
+    assert r2["QTY"].tolist() == [3, 0, -3] and len(p2) == 0
+    bt.events.items.clear()
+    update(bt, 0, "2023-01-07", r, p)  # no order: nothing to report
+    assert bt.events.of("warn") == []
+
+
+@pytest.mark.parametrize("chg_type, order, refused", [
+    (1, 2, "UpperLimit"), (6, 2, "UpperLimit"), (1, -1, None), (4, -1, "LowerLimit"), (8, -1, "LowerLimit"),
+    (4, 2, None), (2, 2, None),
+])
+def test_update_price_limits(bt, chg_type, order, refused):
+    bt.serve([("2023-01-02", 10_000), ("2023-01-03", 11_000, chg_type)])
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    bt.events.items.clear()
+    r, p = update(bt, order, "2023-01-03", r, p)
+    if refused is None:
+        assert r["QTY"].iloc[-1] == order and bt.events.of("warn") == []
+        return
+    word = {"UpperLimit": "상한가", "LowerLimit": "하한가"}[refused]
+    text = f"{word} 주식 종목 단축코드: {SYMBOL}"
+    assert bt.events.items == [("warn", f"Lumora{refused}", text),
+                               ("warning", f"[2023-01-03] <Lumora{refused}> {text}"),
+                               day_line("2023-01-03", 1, 0, 0, 1)]
+    assert r[["ORDER", "QTY"]].values.tolist()[-1] == [0, 0]
+
+
+def test_update_close_out_on_a_lower_limit_day_still_sells(bt):
+    bt.serve([("2023-01-02", 10_000), ("2023-01-03", 9_000, 4)])
+    r, p = update(bt, 2, "2023-01-02", init_cash=100_000)
+    r, p = update(bt, -1, "2023-01-03", r, p, trade_close=True)
+    assert r[["ORDER", "QTY", "POSITION"]].values.tolist()[-1] == [0, -2, 0]
+    assert [e[1] for e in bt.events.of("warn")] == ["LumoraLowerLimit"]
+
+
+def test_update_prices_at_the_actual_close(bt):
+    bt.serve([("2023-01-02", 2_000, 2, 10_000)])
+    r, _ = update(bt, 1, "2023-01-02", init_cash=100_000, use_notadj=True)
+    assert (r["PRICE"].iloc[0], r["TRADE_PRICE"].iloc[0]) == (10_000, 10_000)
+
+
+@pytest.mark.parametrize("return_logger", [False, True])
+def test_update_unknown_symbol(bt, return_logger):
+    out = dastrel.backtest_update_stock_daily("999999", 1, "2023-01-03", logger=bt.logger,
+                                              return_logger=return_logger)
+    assert len(out) == (3 if return_logger else 2)
+    pd.testing.assert_frame_equal(out[0], const.EMPTY_DF_RESULT)
+    assert out[0] is not const.EMPTY_DF_RESULT and out[1] is None
+    if return_logger:
+        assert out[2] is bt.logger
+    text = "존재하지 않는 주식 종목 단축코드: 999999"
+    assert bt.events.items == [("warn", "LumoraInvalidSymbol", text),
+                               ("warning", f"[2023-01-03] <LumoraInvalidSymbol> {text}")]
+    assert bt.market.calls == []
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    r2, p2 = dastrel.backtest_update_stock_daily("999999", 1, "2023-01-03", r, p, logger=bt.logger)
+    pd.testing.assert_frame_equal(r2, r)
+    pd.testing.assert_frame_equal(p2, p)
+    assert r2 is not r and p2 is not p
+
+
+def test_update_returns_the_logger_it_was_given_or_made(bt):
+    r, p, logger = update(bt, 0, "2023-01-02", return_logger=True)
+    assert logger is bt.logger
+    *_, made = dastrel.backtest_update_stock_daily(SYMBOL, 0, "2023-01-02", logname="bt-made", return_logger=True)
+    assert made is dastrel.get_logger("bt-made")
+
+
+@pytest.mark.parametrize("cash, error", [
+    (1.5, "Expected int, got float"), (True, "Expected int, got bool"),
+    (None, TYPE_ERROR.format("init_cash", "int", "NoneType")),
+])
+def test_update_starting_cash_must_be_an_int(bt, monkeypatch, cash, error):
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    monkeypatch.setattr(dastrel, "calc_init_cash_from_df_result", lambda df: cash)
+    with pytest.raises(TypeError) as e:
+        update(bt, 1, "2023-01-03", r, p)
+    assert str(e.value) == error
+
+
+def test_update_reads_starting_cash_and_ticks_late(bt, monkeypatch):
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    monkeypatch.setattr(dastrel, "calc_init_cash_from_df_result", lambda df: 7)
+    ticks = []
+    monkeypatch.setattr(dastrel, "ticksize", lambda price, up=True: ticks.append((price, up)) or 3)
+    r2, _ = update(bt, -1, "2023-01-03", r, p, slippage_tick=2)
+    assert ticks == [(11_000, False)] and r2["TRADE_PRICE"].iloc[-1] == 11_000 - 6
+    # A table without rows keeps the init_cash given.
+    r3, _ = update(bt, 0, "2023-01-02", const.EMPTY_DF_RESULT, None, init_cash=55)
+    assert r3["CASH"].tolist() == [55]
+
+
+def test_rebound_step_is_called_per_day_with_keywords(bt, monkeypatch):
+    own = dastrel._backtest_update_stock_daily
+    calls = []
+
+    def per_day(**kw):
+        calls.append(kw)
+        return own(**kw)
+
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    monkeypatch.setattr(dastrel, "_backtest_update_stock_daily", per_day)
+    r2, p2 = update(bt, 2, "2023-01-05", r, p, trade_close=True, broker_fee_percent=1, slippage_tick=0)
+    assert [list(c) for c in calls] == [["symbol", "order", "date_dt", "price", "df_result", "df_position",
+                                         "init_cash", "trade_close", "allow_loan", "broker_fee_percent",
+                                         "exchange_fee_percent", "trade_tax_percent", "slippage_tick",
+                                         "logger"]] * 3
+    assert [c["date_dt"] for c in calls] == [d("2023-01-03"), d("2023-01-04"), d("2023-01-05")]
+    assert all(type(c["date_dt"]) is dt.date and type(c["price"]) is int for c in calls)
+    assert [(c["order"], c["trade_close"], c["price"]) for c in calls] == [
+        (0, False, 11_000), (0, False, 12_000), (2, True, 11_500)]
+    assert calls[0]["df_result"] is not r and calls[1]["df_result"] is not calls[0]["df_result"]
+    assert calls[0]["init_cash"] == 100_000 and calls[0]["broker_fee_percent"] == 1.0
+    assert len(r2) == 4 and len(p2) == 0
+
+
+def test_native_window_matches_the_per_day_steps(bt, monkeypatch):
+    """The same backtest booked natively and through a rebound step: equal
+    tables, equal warnings and log lines in the same order."""
+    bt.serve([("2023-01-02", 10_000), ("2023-01-03", 10_500, 1), ("2023-01-04", 9_800), ("2023-01-05", 9_500, 4),
+              ("2023-01-06", 9_900), ("2023-01-09", 2_010), ("2023-01-10", 1_990), ("2023-01-11", 2_100, 6),
+              ("2023-01-12", 2_050), ("2023-01-13", 1_995)])
+    costs = dict(broker_fee_percent=0.015, exchange_fee_percent=0.0036, trade_tax_percent=0.2, slippage_tick=1)
+
+    def scenario():
+        bt.events.items.clear()
+        r, p = update(bt, 30, "2023-01-02", init_cash=500_000, **costs)
+        r, p = update(bt, 5, "2023-01-03", r, p, **costs)    # upper limit
+        r, p = update(bt, -40, "2023-01-05", r, p, **costs)   # lower limit
+        r, p = update(bt, -12, "2023-01-06", r, p, **costs)
+        r, p = update(bt, -19, "2023-01-09", r, p, **costs)   # short sale: 18 shares before the split
+        p = dastrel.handle_stock_split(5, p)                   # a 1:5 split before the 10th
+        r, p = update(bt, 200, "2023-01-10", r, p, **costs)    # beyond the cash: refused
+        r, p = update(bt, 100, "2023-01-11", r, p, allow_loan=True, **costs)  # upper limit
+        r, p = update(bt, 150, "2023-01-12", r, p, allow_loan=True, **costs)
+        r, p = update(bt, 0, "2023-01-13", r, p, trade_close=True, **costs)
+        return r, p, list(bt.events.items)
+
+    native = scenario()
+    own = dastrel._backtest_update_stock_daily
+    monkeypatch.setattr(dastrel, "_backtest_update_stock_daily", lambda **kw: own(**kw))
+    per_day = scenario()
+    pd.testing.assert_frame_equal(native[0], per_day[0])
+    pd.testing.assert_frame_equal(native[1], per_day[1])
+    assert native[2] == per_day[2]
+    kinds = [e[1] for e in native[2] if e[0] == "warn"]
+    assert kinds == ["LumoraUpperLimit", "LumoraLowerLimit", "LumoraNotAllowShort", "LumoraNotAllowLoan",
+                     "LumoraUpperLimit"]
+    r = native[0]
+    assert r["QTY"].tolist() == [30, 0, 0, 0, -12, 0, 0, 0, 150, -240]
+    assert r["POSITION"].iloc[-1] == 0 and r["HIGHWATERMARK"].tolist() == r["HIGHWATERMARK"].cummax().tolist()
