@@ -545,3 +545,147 @@ def test_native_window_matches_the_per_day_steps(bt, monkeypatch):
     r = native[0]
     assert r["QTY"].tolist() == [30, 0, 0, 0, -12, 0, 0, 0, 150, -240]
     assert r["POSITION"].iloc[-1] == 0 and r["HIGHWATERMARK"].tolist() == r["HIGHWATERMARK"].cummax().tolist()
+
+
+# --- run over an order table ----------------------------------------------------
+
+@pytest.fixture
+def updates(bt, monkeypatch):
+    """Records every call of the public update the run makes (through the module attribute)."""
+    own = dastrel.backtest_update_stock_daily
+    calls = []
+
+    def recording(**kw):
+        calls.append(kw)
+        return own(**kw)
+
+    monkeypatch.setattr(dastrel, "backtest_update_stock_daily", recording)
+    return calls
+
+
+def run(bt, order, *args, **kw):
+    return dastrel.backtest_stock_daily(SYMBOL, order, *args, logger=bt.logger, **kw)
+
+
+def test_order_table_run_with_close_on_end(bt, updates):
+    orders = pd.DataFrame({"DATE": ["20230103", "20230106", "20230113"], "ORDER": [5, -2, 1], "NOTE": list("abc")})
+    given = orders.copy()
+    r, p = run(bt, orders, "20230102", None, 100_000, True, return_position=True)
+    pd.testing.assert_frame_equal(orders, given)
+    assert bt.market.calls[0] == (SYMBOL, "20230102", "20230113")
+    assert len(bt.market.calls) == 1 + len(updates) == 5
+    assert [list(c) for c in updates] == [["symbol", "order", "date", "df_result", "df_position", "init_cash",
+                                           "trade_close", "allow_loan", "broker_fee_percent",
+                                           "exchange_fee_percent", "trade_tax_percent", "slippage_tick",
+                                           "use_notadj", "logger"]] * 4
+    assert [(c["date"], c["order"], c["trade_close"]) for c in updates] == [
+        (pd.Timestamp("2023-01-02"), 0, False), (pd.Timestamp("2023-01-03"), 5, False),
+        (pd.Timestamp("2023-01-06"), -2, False), (pd.Timestamp("2023-01-13"), 1, True)]
+    assert all(type(c["order"]) is int and type(c["broker_fee_percent"]) is float for c in updates)
+    check_tables(r, p)
+    assert r["DATE"].tolist() == [pd.Timestamp(day) for day, _ in JAN]
+    assert r["ORDER"].tolist() == [0, 5, 0, 0, -2, 0, 0, 0, 0, 1]
+    assert r["QTY"].tolist() == [0, 5, 0, 0, -2, 0, 0, 0, 0, -3]
+    assert r["POSITION"].tolist() == [0, 5, 5, 5, 3, 3, 3, 3, 3, 0] and len(p) == 0
+    cash = 100_000 - 5 * 11_000 + 2 * 11_800 + 3 * 12_200
+    assert r["CASH"].iloc[-1] == r["TOTAL_VALUE"].iloc[-1] == cash
+    assert r["PROFIT"].iloc[-1] == cash - 100_000
+    assert r["REAL_PROFIT"].tolist()[4] == 2 * (11_800 - 11_000)
+
+
+def test_order_table_run_of_a_single_day_and_without_orders(bt, updates):
+    r = run(bt, pd.DataFrame({"DATE": pd.to_datetime(["2023-01-04"]), "ORDER": [0]}))
+    assert len(updates) == 1 and len(r) == 1
+    updates.clear()
+    r = run(bt, pd.DataFrame({"DATE": ["2023-01-02", "2023-01-13"], "ORDER": [0, 0]}))
+    assert [c["date"].day for c in updates] == [2, 13] and len(r) == 10 and r["QTY"].eq(0).all()
+
+
+def test_order_table_orders_outside_the_prices_are_dropped(bt, updates):
+    orders = pd.DataFrame({"DATE": ["2022-12-30", "2023-01-04", "2023-01-16"], "ORDER": [9, 1, 9]})
+    r = run(bt, orders, "20230103", "20230113", 100_000)
+    assert [c["order"] for c in updates] == [0, 1, 0] and r["ORDER"].sum() == 1
+
+
+@pytest.mark.parametrize("order, kw, error, text", [
+    ("list", {}, ValueError, "order 인수는 데이터프레임이나 함수이어야 함"),
+    (pd.DataFrame({"ORDER": [1]}), {}, ValueError, "날짜 열 'DATE' 없음"),
+    (pd.DataFrame({"DATE": ["20230102"]}), {}, ValueError, "수문수량 열 'ORDER' 없음"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": [1.0]}), {}, ValueError, "주문수량 열 형식이 정수가 아님"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": ["1"]}).astype({"ORDER": object}), {}, ValueError,
+     "주문수량 열 형식이 정수가 아님"),
+    (pd.DataFrame({"DATE": ["not a day"], "ORDER": [1]}), {}, ValueError,
+     "날짜 열 형식이 datetime64[ns] 또는 to_datetime 함수로 변환가능한 문자열이 아님"),
+    (pd.DataFrame({"DATE": ["20230102", "20230102"], "ORDER": [1, 0]}), {}, ValueError, "중복된 날짜가 존재"),
+    (pd.DataFrame({"DATE": ["20230107"], "ORDER": [0]}), {}, ValueError, "주말인 날짜가 존재"),
+    (pd.DataFrame({"DATE": ["20230102", "20230104", "20230105"], "ORDER": [1, 0, 0]}), {"excluded": "2023-01-04"},
+     Exception,
+     "주문 데이터프레임에 주문 불가능 날자 포함"),
+    (pd.DataFrame({"DATE": pd.to_datetime(["2023-01-02 00:00", "2023-01-03 10:00"]), "ORDER": [1, 0]}),
+     {"end_date": "20230104"}, Exception,
+     "주문 데이터프레임에 주문 불가능 날자 포함"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": [1]}), {"init_cash": -1}, ValueError, "초기 현금이 음수"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": [1]}), {"broker_fee_percent": -0.01}, ValueError,
+     "증권사 수수료율이 음수"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": [1]}), {"exchange_fee_percent": -0.01}, ValueError,
+     "유관기관 수수료율이 음수"),
+    (pd.DataFrame({"DATE": ["20230102"], "ORDER": [1]}), {"trade_tax_percent": -0.01}, ValueError,
+     "증권양도세율이 음수"),
+])
+def test_order_table_refusals(bt, order, kw, error, text):
+    excluded = kw.pop("excluded", None)
+    if excluded:  # a weekday without trading between the first and the last trading day
+        bt.serve([row for row in JAN if row[0] != excluded])
+    with pytest.raises(error) as e:
+        run(bt, [1] if isinstance(order, str) else order, **kw)
+    assert str(e.value) == text
+    assert type(e.value) is error
+
+
+def test_order_table_dates_in_seconds_need_the_period(bt):
+    # Seconds stay seconds through to_datetime: no default period can be read from them.
+    orders = pd.DataFrame({"DATE": pd.to_datetime(["2023-01-02"]).astype("datetime64[s]"), "ORDER": [1]})
+    with pytest.raises(ValueError, match="^start_date가 None이면 DATE열은 문자열 또는 datetime64\\[ns\\]형이어야 함$"):
+        run(bt, orders)
+    with pytest.raises(ValueError, match="^end_date가 None이면 "):
+        run(bt, orders, "20230102")
+    r = run(bt, orders, "20230102", "20230103", 100_000)
+    assert r["QTY"].tolist() == [1, 0]
+
+
+@pytest.mark.parametrize("return_position, return_logger, shape", [
+    (True, True, "rpl"), (True, False, "rp"), (1, "yes", "rpl"), (False, True, "rl"), (None, 0, "r")])
+def test_run_results_by_their_flags(bt, return_position, return_logger, shape):
+    orders = pd.DataFrame({"DATE": ["20230102"], "ORDER": [1]})
+    out = run(bt, orders, init_cash=100_000, return_position=return_position, return_logger=return_logger)
+    parts = out if isinstance(out, tuple) else (out,)
+    kinds = "".join("l" if x is bt.logger else "p" if "NOT_DELETE" in x.columns else "r" for x in parts)
+    assert kinds == shape
+    unknown = dastrel.backtest_stock_daily("999999", None, init_cash=-5, logger=bt.logger,
+                                           return_position=return_position, return_logger=return_logger)
+    parts = unknown if isinstance(unknown, tuple) else (unknown,)
+    assert "".join("l" if x is bt.logger else "-" if x is None else "?" for x in parts) == (
+        shape.replace("r", "-").replace("p", "-"))
+    text = "존재하지 않는 주식 종목 단축코드: 999999"
+    assert bt.events.items[-2:] == [("warn", "LumoraInvalidSymbol", text),
+                                    ("warning", f"<LumoraInvalidSymbol> {text}")]
+
+
+def test_order_table_run_on_the_stand_in_service(api):
+    """Against the stand-in service: k + 1 price requests and one row per trading day."""
+    api.requests.clear()
+    orders = pd.DataFrame({"DATE": ["20230103", "20230110"], "ORDER": [2, -1]})
+    r, p = lm.backtest_stock_daily("005930", orders, init_cash=1_000_000, loglevel=40, return_position=True)
+    hist = [q for q in api.requests if q.path.endswith("hist_info")]
+    # The period, then one per update day: the first day and the last day carry the two orders.
+    assert len(hist) == 1 + 2
+    daily = lm.daily_stock("005930", "20230103", "20230110")
+    assert r["DATE"].tolist() == daily["DATE"].tolist() and r["PRICE"].tolist() == daily["CLOSE"].tolist()
+    assert r["QTY"].iloc[0] == 2 and p["QTY"].tolist() == [1]
+
+
+def test_package_reexports():
+    from lumora.analysis.stock import backtest
+    assert backtest.__all__ == [*dastrel.__all__, "handle_stock_split", "handle_stock_merge"]
+    for name in backtest.__all__:
+        assert getattr(lm, name) is getattr(backtest, name)
