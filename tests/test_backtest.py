@@ -689,3 +689,105 @@ def test_package_reexports():
     assert backtest.__all__ == [*dastrel.__all__, "handle_stock_split", "handle_stock_merge"]
     for name in backtest.__all__:
         assert getattr(lm, name) is getattr(backtest, name)
+
+
+# --- run with a strategy function -----------------------------------------------
+
+def test_strategy_run_asks_each_day_and_corrects_the_end_date(bt, updates):
+    seen = []
+
+    def strategy(symbol, date, df_result, df_position, logger, extra="kept"):
+        seen.append((symbol, date, len(df_result), len(df_position), logger, extra, list(df_result.columns)))
+        bt.events.items.append(("strategy", date.isoformat()))
+        return 2 if date.day == 3 else 0
+
+    r, p = run(bt, strategy, "2023-01-01", "2023-01-08", 100_000, close_on_end=True, return_position=True)
+    assert bt.events.items[0] == ("info", "종료일 수정: 2023-01-08 -> 2023-01-06")
+    assert bt.events.items[1] == ("strategy", "2023-01-02")
+    assert [s[1] for s in seen] == [d(f"2023-01-0{i}") for i in range(2, 7)]
+    assert all(type(s[1]) is dt.date and s[0] == SYMBOL and s[4] is bt.logger and s[5] == "kept" for s in seen)
+    assert [(s[2], s[3]) for s in seen] == [(0, 0), (1, 0), (2, 1), (3, 1), (4, 1)]
+    assert seen[0][6] == [c for c, _ in const.DF_RESULT_INFO]
+    assert [c["date"] for c in updates] == [pd.Timestamp(f"2023-01-0{i}") for i in range(2, 7)]
+    assert [c["trade_close"] for c in updates] == [False] * 4 + [True]
+    assert len(bt.market.calls) == 1 + 5 and bt.market.calls[0] == (SYMBOL, d("2023-01-01"), d("2023-01-08"))
+    assert r["QTY"].tolist() == [0, 2, 0, 0, -2] and len(p) == 0
+    check_tables(r, p)
+
+
+def test_strategy_tables_are_the_ones_the_update_receives(bt, updates):
+    received = []
+    run(bt, lambda symbol, date, df_result, df_position, logger: received.append((df_result, df_position)) or 1,
+        "2023-01-02", "2023-01-04", 100_000)
+    for (df_result, df_position), call in zip(received, updates):
+        assert df_result is call["df_result"] and df_position is call["df_position"]
+    assert len(received[0][0]) == 0 and len(received[-1][0]) == 2  # earlier tables are never changed later
+
+
+def test_strategy_run_of_one_day_and_with_no_end_correction(bt):
+    r = run(bt, lambda symbol, date, df_result, df_position, logger: 1, "20230104", "20230104", 100_000,
+            close_on_end=True)
+    assert r["QTY"].tolist() == [0] and len(r) == 1  # the day's purchase gives way to the close-out
+    assert not any(e[1].startswith("종료일 수정") for e in bt.events.of("info"))
+
+
+def five(symbol, date, df_result, df_position, logger):
+    return 0
+
+
+@pytest.mark.parametrize("strategy, text", [
+    (lambda symbol, date, df_result, df_position: 0, "order 함수의 인수개수가 5 미만"),
+    (lambda *args: 0, "order 함수의 인수개수가 5 미만"),
+    (lambda date, symbol, df_result, df_position, logger: 0, "order 함수의 첫번째 인수이름이 symbol 아님"),
+    (lambda symbol, day, df_result, df_position, logger: 0, "order 함수의 두번째 인수이름이 date 아님"),
+    (lambda symbol, date, result, df_position, logger: 0, "order 함수의 세번째 인수이름이 df_result 아님"),
+    (lambda symbol, date, df_result, position, logger: 0, "order 함수의 네번째 인수이름이 df_position 아님"),
+    (lambda symbol, date, df_result, df_position, *args: 0, "order 함수의 다섯번째 인수이름이 logger 아님"),
+])
+def test_strategy_signature_refusals(bt, strategy, text):
+    with pytest.raises(ValueError) as e:
+        run(bt, strategy)  # no dates either: the signature is tested first
+    assert str(e.value) == text and bt.market.calls == []
+
+
+@pytest.mark.parametrize("dates, text", [
+    ((None, "20230105"), "주문정보가 함수인 경우 반드시 날짜 입력"),
+    (("20230102", None), "주문정보가 함수인 경우 반드시 날짜 입력"),
+    (("20230105", "20230102"), "시작일이 종료일보다 나중"),
+    (("20230107", "20230108"), "데이터 없음"),
+])
+def test_strategy_period_refusals(bt, dates, text):
+    called = []
+    with pytest.raises(ValueError) as e:
+        run(bt, lambda symbol, date, df_result, df_position, logger: called.append(1) or 0, *dates)
+    assert str(e.value) == text and called == []
+    assert len(bt.market.calls) == (1 if text == "데이터 없음" else 0)
+
+
+@pytest.mark.parametrize("answer", [1.0, True, np.int64(1), None, "1"])
+def test_strategy_answer_must_be_an_int(bt, answer):
+    with pytest.raises(TypeError) as e:
+        run(bt, lambda symbol, date, df_result, df_position, logger: answer, "20230102", "20230103")
+    got = "numpy.int64" if isinstance(answer, np.integer) else type(answer).__name__
+    assert str(e.value) == TYPE_ERROR.format("order", "int", got)
+    assert bt.events.of("info") == []  # refused before the first day's row
+
+
+def test_strategy_keyword_only_fifth_parameter_fails_at_the_first_call(bt):
+    def strategy(symbol, date, df_result, df_position, *, logger):
+        return 0
+    with pytest.raises(TypeError):
+        run(bt, strategy, "20230102", "20230103")
+
+
+def test_strategy_of_a_callable_object_and_frames_first(bt):
+    class Strategy:
+        def __call__(self, symbol, date, df_result, df_position, logger):
+            return 0
+    assert len(run(bt, Strategy(), "20230102", "20230103")) == 2
+
+    class CallableFrame(pd.DataFrame):
+        def __call__(self, symbol, date, df_result, df_position, logger):
+            raise AssertionError("a DataFrame is an order table")
+    frame = CallableFrame({"DATE": ["20230102"], "ORDER": [0]})
+    assert len(run(bt, frame)) == 1
