@@ -1,4 +1,5 @@
-"""lumora quickstart: market data from a stand-in VARDE service, then indicators.
+"""lumora quickstart: market data from a stand-in VARDE service, indicators and
+market-wide aggregates.
 
 Starts the stand-in data service on loopback, points lumora at it through the
 configuration (LUMORA_API_URL and set_api), and prints what a user would see.
@@ -60,6 +61,25 @@ def main():
         out = lm.psar(out, af0=0.02, af=0.02, max_af=0.2)
         added = [c for c in out.columns if c not in df.columns]
         print(out[["DATE", "CLOSE", *added[:8]]].tail())
+
+        # --- market-wide aggregates of all stocks -----------------------------
+
+        section("a month of short selling, all stocks of both markets")
+        short = lm.sum_short_stocks("2024-01-02", "2024-01-31")
+        short["SHORT_PCT"] = (short["SHORT_VOLUME"] / short["VOLUME"] * 100).round(2)
+        print(short.sort_values("SHORT_PCT", ascending=False).head())
+        print(f"{len(short)} stocks")
+
+        section("a month of block trades on the securities market")
+        block = lm.sum_block_stocks("2024-01-02", "2024-01-31", "유가증권")
+        block["BLOCK"] = block[["PREHOUR_BLOCK", "REGULAR_BLOCK", "POSTHOUR_BLOCK"]].sum(axis=1)
+        print(block[["SYMBOL", "START_DATE", "END_DATE", "REGULAR_SUM", "BLOCK"]]
+              .sort_values("BLOCK", ascending=False).head())
+
+        section("today's net buying by investor class, KOSDAQ")
+        flows = lm.sum_investor_stocks(market="코스닥")
+        print(flows[["SYMBOL", "VOLUME_NET_INS", "VOLUME_NET_IND", "VOLUME_NET_FOR", "VOLUME_NET_ETC"]].head())
+        print(f"{len(flows)} stocks, {len(flows.columns)} columns")
     finally:
         svc.stop()
 
