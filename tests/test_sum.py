@@ -608,3 +608,18 @@ def test_index_investor_service_errors(api):
     api.fault(results=[])
     with pytest.raises(ValueError, match="^데이터 없음$"):
         sm._sum_investor_index_today(KOSDAQ, "1")
+
+
+# ---------------------------------------------------------------- the stand-in's rankings
+
+def test_stand_in_ranks_by_the_criterion(api):
+    payload = {"criteria_code": "F33094", "sdate": "20240102", "edate": "20240105"}
+    assert call_api("/stock/m001/rank_short_date", payload)["F33094"].is_monotonic_decreasing
+    up = call_api("/stock/m003/rank_invest", {"criteria_code": "F06508_08", "sort_code": "1"})
+    assert up["F06508_08"].is_monotonic_increasing
+    for form, message in [({**payload, "criteria_code": "F99999"}, "지원하지 않는 정렬 기준입니다: F99999"),
+                          ({**payload, "sort_code": "2"}, "정렬 방향은 0 또는 1이어야 합니다: 2"),
+                          ({"criteria_code": "F33094", "sdate": "20240102"}, "필수 입력값이 없습니다: edate")]:
+        with pytest.raises(Exception) as info:
+            call_api("/stock/m001/rank_short_date", form)
+        assert str(info.value) == message

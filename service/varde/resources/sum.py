@@ -50,11 +50,13 @@ def _ranked(rows: list[Row], key: Criterion, descending: bool) -> list[Row]:
     return sorted(rows, key=key, reverse=descending)
 
 
-def _window(form: dict[str, str], data: MarketData) -> tuple[str, str, range]:
+def _period(form: dict[str, str], data: MarketData, criteria: dict[str, Criterion]):
+    """The ranking asked for, then the window: (key, descending, sdate, edate, day positions)."""
+    key, descending = _criterion(form, criteria)
     sdate = require_date(form, "sdate")
     edate = require_date(form, "edate")
-    days = data.trading_days()
-    return sdate, edate, MarketData.window({"F12506": days}, sdate, edate)
+    window = MarketData.window({"F12506": data.trading_days()}, sdate, edate)
+    return key, descending, sdate, edate, window
 
 
 def _stock_sums(market: str, data: MarketData, aspect: str, fields: tuple[str, ...], window: range):
@@ -65,8 +67,7 @@ def _stock_sums(market: str, data: MarketData, aspect: str, fields: tuple[str, .
 
 
 def _period_rows(market, form, data, aspect, fields, criteria, keep=lambda row: True):
-    key, descending = _criterion(form, criteria)
-    sdate, edate, window = _window(form, data)
+    key, descending, sdate, edate, window = _period(form, data, criteria)
     if not window:
         return []
     rows = []
@@ -97,8 +98,7 @@ def block_ranking(market, form, data):
 
 @resource("member_date", "m001", "m003")
 def broker_ranking(market, form, data):
-    key, descending = _criterion(form, _by_field(BROKER_FIELDS))
-    sdate, edate, window = _window(form, data)
+    key, descending, sdate, edate, window = _period(form, data, _by_field(BROKER_FIELDS))
     if not window:
         return []
     brokers = brokers_of(market)
@@ -141,8 +141,7 @@ def investor_ranking_today(market, form, data):
 
 @resource("rank_invest_date", "m001", "m003")
 def investor_ranking(market, form, data):
-    key, descending = _criterion(form, _by_field(INVESTOR_FIELDS))
-    sdate, edate, window = _window(form, data)
+    key, descending, sdate, edate, window = _period(form, data, _by_field(INVESTOR_FIELDS))
     if not window:
         return []
     rows = [{"F16013": symbol, "SDATE": sdate, "EDATE": edate, **sums}
