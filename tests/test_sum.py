@@ -273,6 +273,7 @@ def test_brokers_of_both_markets_are_merged(api):
     both = lm.sum_broker_stocks("20240102", "20240131")
     kospi, kosdaq = (lm.sum_broker_stocks("20240102", "20240131", m) for m in (KOSPI, KOSDAQ))
     assert [r.path for r in api.requests[:2]] == ["/stock/m001/member_date", "/stock/m003/member_date"]
+    assert api.requests[0].fields == api.requests[1].fields
     assert_result_frame(both, BROKER_BOTH)
     assert both["BROKER"].tolist() == sorted(set(kospi["BROKER"]) | set(kosdaq["BROKER"]))
     only_kospi = set(kospi["BROKER"]) - set(kosdaq["BROKER"])
@@ -496,6 +497,19 @@ def test_today_investor_flows(api):
     kosdaq = sm._sum_investor_stocks_today(KOSDAQ)
     assert [r.path for r in api.requests] == ["/stock/m003/rank_invest"]
     assert_result_frame(kosdaq, INVESTOR_TODAY)
+
+
+def test_today_rows_of_both_markets_are_kept_apart(answers):
+    def records(*symbols):
+        return [{"F16013": s, **{f: i for i, (f, _) in enumerate(SCHEME)}} for s in symbols]
+
+    answers.table["/stock/m001/rank_invest"] = records("000030", "000010")
+    answers.table["/stock/m003/rank_invest"] = records("000020", "000010")
+    df = sm._sum_investor_stocks_today(None)
+    assert_result_frame(df, INVESTOR_TODAY)
+    assert df["SYMBOL"].tolist() == ["000010", "000010", "000020", "000030"]
+    assert answers.calls == [("/stock/m001/rank_invest", {"criteria_code": "F06508_08", "sort_code": "0"}),
+                             ("/stock/m003/rank_invest", {"criteria_code": "F06508_08", "sort_code": "0"})]
 
 
 @pytest.mark.parametrize("market", ["KOSPI", "", 0])

@@ -266,15 +266,15 @@ std::string path(const char* market_code, const char* resource) {
 // One member of the period functions: what it sends, where, how it sorts and
 // how it combines the two markets.
 struct Period {
-    const char* criteria;     // criteria_code
-    bool sort_code;           // sort_code "0" follows the criterion
-    bool dated;               // (start_date, end_date, market) rather than (market)
-    bool year_guard;          // a period of more than 365 days is refused
-    const char* resource;     // under /stock/m001/ and /stock/m003/
-    const char* sort_key;
+    const char* criteria;                // criteria_code
+    bool sort_code = false;              // sort_code "0" follows the criterion
+    bool dated = true;                   // (start_date, end_date, market) rather than (market)
+    bool year_guard = false;             // a period of more than 365 days is refused
+    const char* resource;                // under /stock/m001/ and /stock/m003/
+    const char* sort_key = "SYMBOL";
     const Table* table;
-    bool merge_brokers;       // both markets merged on BROKER rather than stacked
-    const char* today;        // with both dates None, hand over to this function
+    bool merge_brokers = false;          // both markets merged on BROKER rather than stacked
+    const char* today = nullptr;         // with both dates None, hand over to this function
 };
 
 bool equals(py::handle value, const char* text) {
@@ -403,13 +403,14 @@ py::object index_investor_today(const lm::Args& a) {
     return a.global("call_api")(url, payload, "column_info"_a = table);
 }
 
-const Period kBroker = {"BRKBUYVOL", false, true, false, "member_date", "BROKER", &kBrokerTable, true, nullptr};
-const Period kBlock = {"F33368", false, true, true, "rank_mass_date", "SYMBOL", &kBlockTable, false, nullptr};
-const Period kShort = {"F33094", false, true, false, "rank_short_date", "SYMBOL", &kShortTable, false, nullptr};
-const Period kInvestorToday = {"F06508_08", true, false, false, "rank_invest", "SYMBOL", &kInvestorTodayTable,
-                               false, nullptr};
-const Period kInvestorPeriod = {"F06508_08", true, true, false, "rank_invest_date", "SYMBOL",
-                                &kInvestorPeriodTable, false, "_sum_investor_stocks_today"};
+const Period kBroker = {.criteria = "BRKBUYVOL", .resource = "member_date", .sort_key = "BROKER",
+                        .table = &kBrokerTable, .merge_brokers = true};
+const Period kBlock = {.criteria = "F33368", .year_guard = true, .resource = "rank_mass_date", .table = &kBlockTable};
+const Period kShort = {.criteria = "F33094", .resource = "rank_short_date", .table = &kShortTable};
+const Period kInvestorToday = {.criteria = "F06508_08", .sort_code = true, .dated = false, .resource = "rank_invest",
+                               .table = &kInvestorTodayTable};
+const Period kInvestorPeriod = {.criteria = "F06508_08", .sort_code = true, .resource = "rank_invest_date",
+                                .table = &kInvestorPeriodTable, .today = "_sum_investor_stocks_today"};
 
 std::vector<lm::Param> period_params() {
     return {{"start_date", "DATE_IN", Check::Any, py::none()},
