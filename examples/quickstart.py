@@ -1,5 +1,5 @@
-"""lumora quickstart: market data from a stand-in VARDE service, indicators,
-then a daily backtest with its statistics and chart.
+"""lumora quickstart: market data from a stand-in VARDE service, market-wide
+aggregates, indicators, then a daily backtest with its statistics and chart.
 
 Starts the stand-in data service on loopback, points lumora at it through the
 configuration (LUMORA_API_URL and set_api), and prints what a user would see.
@@ -148,6 +148,26 @@ def main():
         for _, row in crossings.tail(4).iterrows():
             kind = "golden cross" if row["GOLDEN"] else "dead cross"
             print(f"{row['DATE']:%Y-%m-%d} {kind}: SMA_5 {row['SMA_5']:,.0f}, SMA_20 {row['SMA_20']:,.0f}")
+
+
+        # --- market-wide aggregates of all stocks -----------------------------
+
+        section("a month of short selling, all stocks of both markets")
+        short = lm.sum_short_stocks("2024-01-02", "2024-01-31")
+        short["SHORT_PCT"] = (short["SHORT_VOLUME"] / short["VOLUME"] * 100).round(2)
+        print(short.sort_values("SHORT_PCT", ascending=False).head())
+        print(f"{len(short)} stocks")
+
+        section("a month of block trades on the securities market")
+        block = lm.sum_block_stocks("2024-01-02", "2024-01-31", "유가증권")
+        block["BLOCK"] = block[["PREHOUR_BLOCK", "REGULAR_BLOCK", "POSTHOUR_BLOCK"]].sum(axis=1)
+        print(block[["SYMBOL", "START_DATE", "END_DATE", "REGULAR_SUM", "BLOCK"]]
+              .sort_values("BLOCK", ascending=False).head())
+
+        section("today's net buying by investor class, KOSDAQ")
+        flows = lm.sum_investor_stocks(market="코스닥")
+        print(flows[["SYMBOL", "VOLUME_NET_INS", "VOLUME_NET_IND", "VOLUME_NET_FOR", "VOLUME_NET_ETC"]].head())
+        print(f"{len(flows)} stocks, {len(flows.columns)} columns")
 
         backtest(lm, args.chart)
     finally:

@@ -520,7 +520,15 @@ void import_as(py::module_& m, const char* alias, const char* module) {
 
 void import_from(py::module_& m, const char* module, const char* name, const char* alias) {
     py::object mod = py::module_::import(module);
-    m.attr(alias ? alias : name) = mod.attr(name);
+    PyObject* value = PyObject_GetAttrString(mod.ptr(), name);
+    if (!value) {
+        if (PyErr_ExceptionMatches(PyExc_AttributeError)) {
+            PyErr_Clear();
+            PyErr_Format(PyExc_ImportError, "cannot import name %s", name);
+        }
+        throw py::error_already_set();
+    }
+    m.attr(alias ? alias : name) = py::reinterpret_steal<py::object>(value);
 }
 
 void import_star(py::module_& m, const char* module) {

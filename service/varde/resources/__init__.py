@@ -1,3 +1,3 @@
 """Resources of the stand-in service; importing this package registers them all."""
 
-from . import daily, intra, listing  # noqa: F401
+from . import daily, intra, listing, sum  # noqa: F401

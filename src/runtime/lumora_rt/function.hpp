@@ -9,6 +9,7 @@
 #pragma once
 
 #include <pybind11/pybind11.h>
+#include "lumora_rt/module.hpp"
 
 #include <cstdint>
 #include <string>

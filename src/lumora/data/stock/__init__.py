@@ -1,4 +1,5 @@
-"""Symbols, daily and intraday data of Korean stocks and sector indices."""
+"""Symbols, daily and intraday data of Korean stocks and sector indices, and
+market-wide period aggregates and investor flows."""
 
 from lumora.data.stock.symbol import (  # noqa: F401
     symbol_stock,
@@ -32,7 +33,13 @@ from lumora.data.stock.intra import (  # noqa: F401
     intra_kosdaq_index,
     trade_index,
 )
+from lumora.data.stock.sum import (  # noqa: F401
+    sum_broker_stocks,
+    sum_block_stocks,
+    sum_short_stocks,
+    sum_investor_stocks,
+)
 from lumora.data.stock import daily as _daily, symbol as _symbol
-from lumora.data.stock import intra as _intra
+from lumora.data.stock import intra as _intra, sum as _sum
 
-__all__: list[str] = [*_symbol.__all__, *_daily.__all__, *_intra.__all__]
+__all__: list[str] = [*_symbol.__all__, *_daily.__all__, *_intra.__all__, *_sum.__all__]
