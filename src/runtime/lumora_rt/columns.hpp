@@ -16,7 +16,9 @@ struct Col {
     std::string field;  // empty: a column the service does not deliver
     std::string name;
     Dtype dtype;
-    std::string label;  // meaning in the docstring's result table
+    std::string label;               // meaning in the docstring's result table
+    std::string window = {};         // trading-day window written after the meaning
+    const char* doc_type = nullptr;  // docstring type, when it is not the dtype's word
 };
 
 using Table = std::vector<Col>;
@@ -31,5 +33,10 @@ void make_text_rows(const Table& t);
 // The `column_info` list of a table: `dt.datetime`, `dt.time`, `np.int64` and
 // `np.float64` are looked up in the calling module at this call.
 py::list build_table(const Args& a, const Table& t);
+
+// The investor column scheme (VOLUME_ or AMOUNT_, BUY_, SELL_ or NET_, then an
+// investor class; no class of all investors among the net columns), all 88
+// rows in group order and class order, or only the 28 net rows.
+Table investor_columns(bool net_only);
 
 }  // namespace lm

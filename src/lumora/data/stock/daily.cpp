@@ -162,40 +162,13 @@ const Table kIndexTable = {
     {"F33095", "SHORT_AMOUNT", Dtype::Int64, "공매도거래대금"},
 };
 
-// Net buying per investor class: volumes (F06508) first, then amounts
-// (F06511), each in the class order of the investor column scheme.
+// Net buying per investor class, after the date and the symbol.
 Table investor_table() {
-    struct Class {
-        const char* suffix;  // of the service field
-        const char* name;    // of the column
-        const char* label;
-    };
-    const Class classes[] = {
-        {"08", "INS", "기관 합계"},        {"10", "IND", "개인 합계"},
-        {"11", "FOR", "외국인 합계"},      {"09", "ETC", "기타법인 합계"},
-        {"01", "INS_SEC", "기관 - 금융투자"}, {"02", "INS_INS", "기관 - 보험"},
-        {"03", "INS_ASM", "기관 - 투신"},  {"04", "INS_BNK", "기관 - 은행"},
-        {"05", "INS_OTH", "기관 - 기타금융"}, {"06", "INS_PNS", "기관 - 연금"},
-        {"13", "INS_PEF", "기관 - 사모펀드"}, {"07", "INS_ETC", "기관 - 미분류"},
-        {"14", "FOR_REG", "외인-등록"},    {"15", "FOR_ETC", "외인-기타"},
-    };
-    struct Measure {
-        const char* field;
-        const char* prefix;
-        const char* label;
-    };
-    const Measure measures[] = {
-        {"F06508", "VOLUME_NET_", "순매수 거래량"},
-        {"F06511", "AMOUNT_NET_", "순매수 거래대금"},
-    };
     Table t = {
         {"F12506", "DATE", Dtype::DateTime, "날짜"},
         {"F16013", "SYMBOL", Dtype::String, "단축코드"},
     };
-    for (const Measure& m : measures)
-        for (const Class& c : classes)
-            t.push_back({std::string(m.field) + "_" + c.suffix, std::string(m.prefix) + c.name, Dtype::Int64,
-                         std::string(m.label) + " " + c.label});
+    for (Col& c : lm::investor_columns(true)) t.push_back(std::move(c));
     return t;
 }
 

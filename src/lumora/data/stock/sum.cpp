@@ -9,6 +9,7 @@
 // broker. A market whose answer has no rows counts as an empty frame of the
 // other market's form, so a call for both markets fails with the no-data error
 // only when neither market has a row.
+#include "lumora_rt/columns.hpp"
 #include "lumora_rt/doc.hpp"
 
 #include <array>
@@ -29,18 +30,9 @@ using lm::quoted;
 
 // --- column tables ----------------------------------------------------------
 
-enum class Dtype { String, Int64 };
-
-struct Col {
-    std::string field;
-    std::string name;
-    Dtype dtype;
-    std::string label;               // meaning in the docstring's result table
-    std::string window = {};         // trading-day window written after the meaning
-    const char* doc_type = nullptr;  // docstring type, when it is not the dtype's word
-};
-
-using Table = std::vector<Col>;
+using lm::Col;
+using lm::Dtype;
+using lm::Table;
 
 const Table kPeriodHead = {
     {"F16013", "SYMBOL", Dtype::String, "단축코드"},
@@ -88,106 +80,17 @@ const Table kBrokerTable = {
     {"BRKSELLAMT", "BROKER_AMOUNT_SELL", Dtype::Int64, "위탁매도 거래대금"},
 };
 
-// The investor column scheme: every flow group with every investor class, in
-// group order and within a group in class order, except the class of all
-// investors in the two net groups. The field suffixes of the classes do not
-// run in class order, so they are read from this one table.
-struct InvestorClass {
-    const char* name;    // column suffix
-    const char* suffix;  // service field suffix
-    const char* label;
-};
-
-const InvestorClass kInvestorClasses[] = {
-    {"ALL", "12", "총합계"},
-    {"INS", "08", "기관 합계"},
-    {"IND", "10", "개인 합계"},
-    {"FOR", "11", "외국인 합계"},
-    {"ETC", "09", "기타법인 합계"},
-    {"INS_SEC", "01", "기관 - 금융투자"},
-    {"INS_INS", "02", "기관 - 보험"},
-    {"INS_ASM", "03", "기관 - 투신"},
-    {"INS_BNK", "04", "기관 - 은행"},
-    {"INS_OTH", "05", "기관 - 기타금융"},
-    {"INS_PNS", "06", "기관 - 연금"},
-    {"INS_PEF", "13", "기관 - 사모펀드"},
-    {"INS_ETC", "07", "기관 - 미분류"},
-    {"FOR_REG", "14", "외인-등록"},
-    {"FOR_ETC", "15", "외인-기타"},
-};
-
-struct FlowGroup {
-    const char* prefix;  // column prefix
-    const char* field;   // service field prefix
-    const char* label;
-    bool net;
-};
-
-const FlowGroup kFlowGroups[] = {
-    {"VOLUME_BUY", "F06507", "매수 거래량", false},
-    {"VOLUME_SELL", "F06505", "매도 거래량", false},
-    {"VOLUME_NET", "F06508", "순매수 거래량", true},
-    {"AMOUNT_BUY", "F06510", "매수 거래대금", false},
-    {"AMOUNT_SELL", "F06509", "매도 거래대금", false},
-    {"AMOUNT_NET", "F06511", "순매수 거래대금", true},
-};
-
-// The 88 rows of the scheme, or only its 28 net rows.
-Table investor_scheme(bool net_only) {
-    Table t;
-    for (const FlowGroup& g : kFlowGroups) {
-        if (net_only && !g.net) continue;
-        for (const InvestorClass& c : kInvestorClasses) {
-            if (g.net && std::string_view(c.name) == "ALL") continue;
-            t.push_back({std::string(g.field) + "_" + c.suffix, std::string(g.prefix) + "_" + c.name, Dtype::Int64,
-                         std::string(g.label) + " " + c.label});
-        }
-    }
-    return t;
-}
-
 const Table kSymbolHead = {kPeriodHead[0]};
-const Table kInvestorTodayTable = with_head(kSymbolHead, investor_scheme(false));
-const Table kInvestorPeriodTable = with_head(kPeriodHead, investor_scheme(false));
-const Table kIndexInvestorTable = with_head(kSymbolHead, investor_scheme(true));
-
-// A new column-table list for one call; numpy's int64 is read from the
-// module's `np` now.
-py::list build_table(const lm::Args& a, const Table& t) {
-    py::object int64 = a.global("np").attr("int64");
-    py::list table;
-    for (const Col& c : t)
-        table.append(py::make_tuple(c.field, c.name, c.dtype == Dtype::String ? py::str("string") : int64));
-    return table;
-}
+const Table kInvestorTodayTable = with_head(kSymbolHead, lm::investor_columns(false));
+const Table kInvestorPeriodTable = with_head(kPeriodHead, lm::investor_columns(false));
+const Table kIndexInvestorTable = with_head(kSymbolHead, lm::investor_columns(true));
 
 // --- docstrings -------------------------------------------------------------
-
-// Display columns of a text: a Hangul syllable or jamo takes two.
-std::size_t display_width(std::string_view s) {
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t cp = len == 1 ? b : b & (0x7F >> len);
-        for (std::size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-        bool wide = (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x3130 && cp <= 0x318F);
-        width += wide ? 2 : 1;
-        i += len;
-    }
-    return width;
-}
-
-std::string pad(std::string_view s, std::size_t width) {
-    std::string out(s);
-    for (std::size_t w = display_width(s); w < width; ++w) out += ' ';
-    return out;
-}
 
 // Layout of a docstring's result table: the display widths of its three cells
 // between the bars, its rule line and the type word of integer columns.
 struct TableLayout {
-    std::array<std::size_t, 3> widths;
+    std::vector<std::size_t> widths;
     const char* rule;
     const char* int_word;
 };
@@ -229,15 +132,14 @@ public:
     Doc& columns(const Table& t, const TableLayout& layout) {
         std::size_t label_width = 0;
         for (const Col& c : t)
-            if (!c.window.empty()) label_width = std::max(label_width, display_width(c.label));
-        row(layout, {"필드명", "의미", "타입"});
-        line("  " + std::string(layout.rule));
+            if (!c.window.empty()) label_width = std::max(label_width, lm::display_width(c.label));
+        std::vector<std::vector<std::string>> rows;
         for (const Col& c : t) {
-            std::string meaning = c.window.empty() ? c.label : pad(c.label, label_width) + " " + c.window;
+            std::string meaning = c.window.empty() ? c.label : lm::pad(c.label, label_width) + " " + c.window;
             const char* type = c.doc_type ? c.doc_type : c.dtype == Dtype::String ? "str" : layout.int_word;
-            row(layout, {c.name, meaning, type});
+            rows.push_back({c.name, meaning, type});
         }
-        return self();
+        return padded_table(6, layout.widths, {"필드명", "의미", "타입"}, layout.rule, rows);
     }
     Doc& examples(const char* name) {
         std::string call = std::string(">>> lm.") + name + "(\"2024-01-02\", \"2024-01-05\"";
@@ -248,13 +150,6 @@ public:
         return line(call + ")");
     }
 
-private:
-    Doc& self() { return *this; }
-    void row(const TableLayout& layout, const std::array<std::string, 3>& cells) {
-        std::string s = "|";
-        for (std::size_t i = 0; i < cells.size(); ++i) s += pad(" " + cells[i], layout.widths[i]) + "|";
-        line("  " + s);
-    }
 };
 
 std::string path(const char* market_code, const char* resource) {
@@ -277,12 +172,6 @@ struct Period {
     const char* today = nullptr;         // with both dates None, hand over to this function
 };
 
-bool equals(py::handle value, const char* text) {
-    int r = PyObject_RichCompareBool(value.ptr(), py::str(text).ptr(), Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 py::object request(const lm::Args& a, const Period& p, const char* market_code, const py::dict& payload,
                    const py::list& table) {
     return a.global("call_api")(path(market_code, p.resource), payload, "column_info"_a = table,
@@ -293,7 +182,7 @@ py::object request(const lm::Args& a, const Period& p, const char* market_code, 
 bool is_no_data(const py::error_already_set& e) {
     if (e.type().ptr() != PyExc_ValueError) return false;
     py::object args = e.value().attr("args");
-    return py::len(args) == 1 && equals(args[py::int_(0)], "데이터 없음");
+    return py::len(args) == 1 && lm::equals_text(args[py::int_(0)], "데이터 없음");
 }
 
 // One market's frame, or nothing when the market has no row (its error kept).
@@ -383,8 +272,8 @@ py::object period_body(const lm::Args& a) {
     py::list table = build_table(a, *p.table);
 
     if (market.is_none()) return both_markets(a, p, payload, table);
-    if (equals(market, kKospi)) return request(a, p, "m001", payload, table);
-    if (equals(market, kKosdaq)) return request(a, p, "m003", payload, table);
+    if (lm::equals_text(market, kKospi)) return request(a, p, "m001", payload, table);
+    if (lm::equals_text(market, kKosdaq)) return request(a, p, "m003", payload, table);
     lm::raise(PyExc_ValueError, kMarketOrAll);
 }
 
@@ -394,9 +283,9 @@ py::object index_investor_today(const lm::Args& a) {
     payload["jcode"] = a[1];
     py::list table = build_table(a, kIndexInvestorTable);
     const char* url;
-    if (equals(a[0], kKospi))
+    if (lm::equals_text(a[0], kKospi))
         url = "/stock/m002/invest_basic_info";
-    else if (equals(a[0], kKosdaq))
+    else if (lm::equals_text(a[0], kKosdaq))
         url = "/stock/m004/invest_basic_info";
     else
         lm::raise(PyExc_ValueError, kMarketOrAll);
@@ -458,6 +347,10 @@ PYBIND11_MODULE(sum, m) {
                                  {"CHG_PCT", "F15004"}, {"CLOSE", "F15001"}})
         order_key[column] = field;
     m.attr("dict_order_key") = order_key;
+
+    for (const Table* t : {&kShortTable, &kBlockTable, &kBrokerTable, &kInvestorTodayTable, &kInvestorPeriodTable,
+                           &kIndexInvestorTable})
+        lm::make_text_rows(*t);
 
     define_period(m, "sum_broker_stocks", kBroker,
                   period_doc("sum_broker_stocks", "회원사별 기간 매매집계 정보를 반환하는 함수", {}, kBroker,
