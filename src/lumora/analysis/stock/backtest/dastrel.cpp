@@ -349,8 +349,7 @@ py::object strategy_run(const lm::Args& a, py::handle logger, py::object df_resu
 
     if (a[kRStart].is_none() || a[kREnd].is_none())
         lm::raise(PyExc_ValueError, "주문정보가 함수인 경우 반드시 날짜 입력");
-    py::object date2dt = a.global("_date2dt");
-    py::object start_date_dt = date2dt(a[kRStart]);
+    py::object start_date_dt = a.global("_date2dt")(a[kRStart]);
     py::object end_date_dt = a.global("_date2dt")(a[kREnd]);
     if (compare(start_date_dt, end_date_dt, Py_GT)) lm::raise(PyExc_ValueError, "시작일이 종료일보다 나중");
 
