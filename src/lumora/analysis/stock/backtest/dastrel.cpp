@@ -148,7 +148,8 @@ py::object update_body(const lm::Args& a) {
                                                    : daily_stock(symbol, dt_last_result, date_dt);
 
     // The window: the rows after the last booked day, in row order.
-    py::list dates = df_close["DATE"].attr("astype")("datetime64[ns]").attr("astype")("int64").attr("tolist")();
+    py::list dates = a.global("np").attr("asarray")(df_close["DATE"], "dtype"_a = "datetime64[ns]")
+                         .attr("view")("int64").attr("tolist")();
     py::list closes = df_close[lm::truthy(a[kUNotAdj]) ? "CLOSE_NOTADJ" : "CLOSE"].attr("tolist")();
     py::list chg_types = df_close["CHG_TYPE"].attr("tolist")();
     const bool has_last = !dt_last_result.is_none();
