@@ -807,3 +807,38 @@ def test_update_keeps_extra_result_columns_and_orders_parcels(bt):
     r3, p3 = update(bt, 0, "2023-01-05", r, shuffled)
     assert p3["DATE"].tolist() == [pd.Timestamp("2023-01-02"), pd.Timestamp("2023-01-03")]
     assert list(p3.index) == [0, 1]
+
+
+def test_update_makes_its_logger_with_a_log_file(bt, tmp_path):
+    path = tmp_path / "bt.log"
+    name = "bt-file-logger"
+    try:
+        dastrel.backtest_update_stock_daily(SYMBOL, 1, "2023-01-02", init_cash=100_000, logname=name,
+                                            logpath=str(path))
+        dastrel.backtest_update_stock_daily(SYMBOL, 1, "2023-01-03", logname=name, logpath=str(path),
+                                            loglevel=30)  # warnings only: the day line is dropped
+        for h in dastrel.get_logger(name).handlers:
+            h.flush()
+        text = "융자 금지 오류: 매매가능 현금 미보유"
+        assert path.read_text().splitlines() == [
+            f"[2023-01-02] 종목: {SYMBOL}, 주문전 보유수량:      0 주문수량:      1, 매매수량:      1, "
+            "주문후 보유수량:      1",
+            f"[2023-01-03] <LumoraNotAllowLoan> {text}",
+        ]
+    finally:
+        logger = dastrel.get_logger(name)
+        for h in list(logger.handlers):
+            logger.removeHandler(h)
+            h.close()
+
+
+def test_update_leaves_the_callers_tables_as_they_were(bt):
+    r, p = update(bt, 3, "2023-01-02", init_cash=100_000)
+    r, p = update(bt, 2, "2023-01-03", r, p)
+    snapshots = r.copy(), p.copy()
+    r2, p2 = update(bt, -4, "2023-01-05", r, p)  # a sale that consumes one parcel and cuts the next
+    assert p2["QTY"].tolist() == [1]
+    with pytest.raises(ValueError):
+        update(bt, -1, "2023-01-03", r, p)
+    pd.testing.assert_frame_equal(r, snapshots[0])
+    pd.testing.assert_frame_equal(p, snapshots[1])
