@@ -51,25 +51,28 @@ def backtest(lm, chart_path):
                                                 "TRADE_TAX", "CASH", "REAL_PROFIT", "PROFIT"]])
     print(f"{len(df_result)} trading days booked, {len(df_position)} buy parcels left")
 
-    section("backtest from a strategy function: buy on Mondays, sell on Fridays")
+    section("backtest from a strategy function: SMA 5 / SMA 20 crossings")
+    # Signals from the indicators: buy 10 shares on a golden cross, sell the
+    # whole holding on a dead cross.
+    prices = lm.daily_stock("005930", "20220101", "20221231")
+    signals = lm.cross(lm.sma(lm.sma(prices, 5), 20), "SMA_5", "SMA_20", "GOLDEN", "DEAD")
+    signals = signals.set_index(signals["DATE"].dt.date)
 
     def strategy(symbol, date, df_result, df_position, logger):
-        if date.weekday() == 0:
-            return 2
-        if date.weekday() == 4 and len(df_position):
+        day = signals.loc[date]
+        if day["GOLDEN"]:
+            return 10
+        if day["DEAD"] and len(df_position):
             return -int(df_position["QTY"].sum())
         return 0
 
     df_strategy = lm.backtest_stock_daily("005930", strategy, "20220101", "20221231", init_cash=10_000_000,
                                           loglevel=logging.WARNING, **costs)
-    print(df_strategy[["DATE", "PRICE", "ORDER", "QTY", "POSITION", "TOTAL_VALUE", "PROFIT"]].tail())
+    print(df_strategy.loc[df_strategy["QTY"] != 0, ["DATE", "PRICE", "ORDER", "QTY", "POSITION", "TOTAL_VALUE",
+                                                    "PROFIT"]].tail())
 
-    try:
-        stats = lm.backtest_stats_stock_daily(df_result)
-        fig = lm.backtest_plot_stock_daily(df_result)
-    except NotImplementedError:  # a build without the report functions
-        print("\n(statistics and chart are not part of this build)")
-        return
+    stats = lm.backtest_stats_stock_daily(df_result)
+    fig = lm.backtest_plot_stock_daily(df_result)
     section("statistics of the order-table backtest")
     print(stats.to_string())
     fig.write_html(chart_path, include_plotlyjs=True)
