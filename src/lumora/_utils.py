@@ -1,16 +1,17 @@
-"""lumora 내부 유틸리티 (private helpers): conversion of date arguments."""
+"""lumora 내부 유틸리티 (private helpers): conversion of date arguments, the listed
+stock codes."""
 
 from __future__ import annotations
 
 import datetime as dt
 import re
-from typing import Tuple
+from typing import FrozenSet, Tuple
 
 import pandas as pd
 
 from lumora.types import DATE_IN
 
-__all__ = ["DATE_IN", "_date2dt", "_date2dt_startend"]
+__all__ = ["DATE_IN", "_date2dt", "_date2dt_startend", "_get_stock_symbols"]
 
 # An omitted start date lies this many days before the end date. A fixed 365
 # days (rather than the same calendar day a year earlier) keeps the default
@@ -60,6 +61,22 @@ def _date2dt(date: DATE_IN) -> dt.date:
     return _to_date(date, "date")
 
 
+def _get_stock_symbols() -> FrozenSet[str]:
+    """상장 주식 종목의 단축코드 집합 (the short codes of every listed stock).
+
+    Read from the memoised listings of both markets, so only the first call
+    in a process asks the data service.
+
+    :return FrozenSet[str]: 단축코드
+    """
+    # Imported here: the data modules import this module while they load.
+    from lumora.data.stock.symbol import symbol_kosdaq_stock, symbol_kospi_stock
+
+    codes = set(symbol_kospi_stock()["SYMBOL"].tolist())
+    codes.update(symbol_kosdaq_stock()["SYMBOL"].tolist())
+    return frozenset(codes)
+
+
 def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, dt.date]:
     """조회 시작일과 종료일을 datetime.date로 변환 (convert a start and end date).
 
@@ -76,3 +93,41 @@ def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, 
     else:
         start = _to_date(start_date, "start_date")
     return start, end
+
+
+# --- plotly charts ------------------------------------------------------------
+
+# Font families for chart texts, tried in this order; the first ones carry
+# Korean glyphs on Linux, Windows and macOS.
+FIG_FONT_FAMILY = (
+    "NanumGothic, 'Nanum Gothic', 'Malgun Gothic', 'Apple SD Gothic Neo', "
+    "'Noto Sans CJK KR', 'Noto Sans KR', sans-serif"
+)
+# Margins (pixels) for the sides that a figure leaves unset.
+FIG_MARGIN = {"t": 60, "l": 25, "r": 25, "b": 25}
+
+
+def _modify_fig_config(fig):
+    """플롯리 챠트의 공통 모양 설정 (the common look of the package's plotly charts).
+
+    Gives the texts and hover labels fonts that show Korean, a hover that lists
+    every trace at the pointed x, and narrow margins. What the figure has set
+    itself (a font family, a hover mode, a margin side) is kept.
+
+    :param go.Figure fig: plotly figure, changed in place
+    :return go.Figure: the same figure
+    """
+    layout = fig.layout
+    if layout.font.family is None:
+        fig.update_layout(font_family=FIG_FONT_FAMILY)
+    if layout.hoverlabel.font.family is None:
+        fig.update_layout(hoverlabel_font_family=FIG_FONT_FAMILY)
+    if layout.hovermode is None:
+        fig.update_layout(hovermode="x unified")
+    unset = {side: size for side, size in FIG_MARGIN.items() if getattr(layout.margin, side) is None}
+    if unset:
+        fig.update_layout(margin=unset)
+    return fig
+
+
+__all__.append("_modify_fig_config")

@@ -512,6 +512,19 @@ void import_from(py::module_& m, const char* module, const char* name, const cha
     m.attr(alias ? alias : name) = mod.attr(name);
 }
 
+void import_star(py::module_& m, const char* module) {
+    py::module_ mod = py::module_::import(module);
+    if (py::hasattr(mod, "__all__")) {
+        for (py::handle name : py::iter(mod.attr("__all__"))) m.attr(name) = mod.attr(name);
+        return;
+    }
+    py::dict ns = mod.attr("__dict__");
+    for (auto item : ns) {
+        std::string name = py::str(item.first);
+        if (!name.empty() && name[0] != '_') m.attr(item.first) = item.second;
+    }
+}
+
 bool truthy(py::handle h) {
     PyObject* o = h.ptr();
     if (o == Py_True) return true;

@@ -98,6 +98,9 @@ py::object new_function(py::module_& m, FunctionDef def);
 void import_as(py::module_& m, const char* alias, const char* module);
 // `from <module> import <name> [as alias]` at load.
 void import_from(py::module_& m, const char* module, const char* name, const char* alias = nullptr);
+// `from <module> import *` at load: the names of its __all__, or else every
+// name of its namespace that does not begin with an underscore.
+void import_star(py::module_& m, const char* module);
 
 // Truth value with the interpreter's rules (errors propagate as exceptions).
 bool truthy(py::handle h);
