@@ -57,7 +57,7 @@ TEXT_LOAN = "융자 금지 오류: 매매가능 현금 미보유"
 TEXT_INVALID_SYMBOL = "존재하지 않는 주식 종목 단축코드: "
 TEXT_UPPER_LIMIT = "상한가 주식 종목 단축코드: "
 TEXT_LOWER_LIMIT = "하한가 주식 종목 단축코드: "
-TEXT_NOT_TRADING_DAY = "거래일이 아닌 날짜의 주문 취소: "
+TEXT_NOT_TRADING_DAY = "거래일이 아닌 날짜의 주문 취소 주식 종목 단축코드: "
 
 
 # --------------------------------------------------------------------------- entry tests
@@ -351,11 +351,6 @@ def backtest_update_stock_daily(
     df_result_updated = df_result.copy()
     df_position_updated = df_position.copy()
 
-    # An order for a day without trading is refused, never dropped unseen; the
-    # days up to it are still booked.
-    if order != 0 and all(d.to_pydatetime().date() != date_dt for d in df_close["DATE"]):
-        _refuse(TEXT_NOT_TRADING_DAY + symbol, UserWarning, date_dt, logger)
-
     for i, r in df_close.iterrows():
         date_i_dt = r["DATE"].to_pydatetime().date()
         price_i = int(r["CLOSE_NOTADJ"]) if use_notadj else int(r["CLOSE"])
@@ -383,6 +378,11 @@ def backtest_update_stock_daily(
             slippage_tick=slippage_tick,
             logger=logger,
         )
+
+    # An order for a day without trading is reported once the days up to it
+    # are booked, never dropped unseen.
+    if order != 0 and all(d.to_pydatetime().date() != date_dt for d in df_close["DATE"]):
+        _refuse(TEXT_NOT_TRADING_DAY + symbol, UserWarning, date_dt, logger)
 
     if return_logger:
         return df_result_updated, df_position_updated, logger
