@@ -111,8 +111,9 @@ class MemoryDaily:
         if symbol not in self.frames:
             raise ValueError(f"존재하지 않는 종목코드: {symbol}")
         frame = self.frames[symbol]
-        start, end = pd.Timestamp(_date2dt(start_date)), pd.Timestamp(_date2dt(end_date))
-        rows = frame[(frame["DATE"] >= start) & (frame["DATE"] <= end)]
-        if len(rows) == 0:
+        dates = frame["DATE"].to_numpy()
+        lo = dates.searchsorted(np.datetime64(_date2dt(start_date), "ns"), "left")
+        hi = dates.searchsorted(np.datetime64(_date2dt(end_date), "ns"), "right")
+        if lo >= hi:
             raise ValueError("데이터 없음")
-        return rows.reset_index(drop=True)
+        return frame.iloc[lo:hi].reset_index(drop=True)
