@@ -31,7 +31,7 @@ import pandas as pd
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests"))
 sys.path.insert(0, str(ROOT))
-from backtest_support import SYMBOL, MemoryDaily, stock_frame  # noqa: E402
+from backtest_frames import SYMBOL, MemoryDaily, stock_frame  # noqa: E402
 
 import backtest_twin as twin  # noqa: E402
 from lumora.analysis.stock.backtest import dastrel  # noqa: E402

@@ -22,7 +22,7 @@ import numpy as np
 import pandas as pd
 import pytest
 
-from backtest_support import SYMBOL, MemoryDaily, stock_frame
+from backtest_frames import SYMBOL, MemoryDaily, stock_frame
 from lumora.analysis.stock.backtest import dastrel, ventrik
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))

@@ -11,3 +11,4 @@ __version__ = "0.1.0"
 
 from lumora.data import *  # noqa: F401,F403
 from lumora.analysis.stock.ta import *  # noqa: F401,F403
+from lumora.analysis.stock.backtest import *  # noqa: F401,F403

@@ -105,6 +105,40 @@ py::object restore(py::object df, py::handle entry) {
 
 }  // namespace
 
+namespace {
+
+const char* const kResultNames[] = {
+    "DATE", "SYMBOL", "PRICE", "ORDER", "QTY", "TRADE_PRICE", "POSITION", "AVG_PRICE", "FEE", "TRADE_TAX",
+    "SLIPPAGE", "CASHFLOW", "CASH", "HIST_VALUE", "STOCK_VALUE", "TOTAL_VALUE", "REAL_PROFIT", "UNREAL_PROFIT",
+    "PROFIT", "HIGHWATERMARK", "DRAWDOWN",
+};
+const char* const kPositionNames[] = {"DATE", "SYMBOL", "QTY", "TRADE_PRICE", "HIST_VALUE", "FEE", "NOT_DELETE"};
+
+template <std::size_t N>
+py::list names_of(const char* const (&names)[N]) {
+    py::list out;
+    for (const char* n : names) out.append(py::str(n));
+    return out;
+}
+
+// A table of `cols` (already in the entry table's column order) with the
+// entry dtypes restored where the built column has another one, and SYMBOL
+// as "string": what casting every day's table back to its entry dtypes gives.
+py::object finish(const Args& a, py::dict cols, py::handle entry) {
+    py::object pd = a.global("pd");
+    py::dict casts;
+    for (auto item : py::dict(entry.attr("dtypes").attr("to_dict")())) {
+        if (py::str(item.first).cast<std::string>() == "SYMBOL") continue;
+        if (!py::object(cols[item.first].attr("dtype")).equal(item.second)) casts[item.first] = item.second;
+    }
+    set_item(cols, "SYMBOL", pd.attr("array")(cols["SYMBOL"], "dtype"_a = "string"));
+    py::object df = pd.attr("DataFrame")(cols, "copy"_a = false);
+    if (py::len(casts) > 0) df = df.attr("astype")(casts);
+    return df;
+}
+
+}  // namespace
+
 i64 to_i64(py::handle v) {
     PyObject* idx = PyNumber_Index(v.ptr());
     if (!idx) throw py::error_already_set();
@@ -144,9 +178,17 @@ Book::Book(const Args& a, py::handle df_result, py::handle df_position, py::hand
       symbol_text_(py::str(symbol)),
       init_cash_(init_cash),
       terms_(terms) {
+    canonical_result_ = same_columns(df_result_, names_of(kResultNames));
     if (py::len(df_result_) > 0) {
         has_rows_ = true;
-        auto last = [&](const char* col) { return to_i64(df_result_[py::str(col)].attr("iloc")[py::int_(-1)]); };
+        if (canonical_result_)
+            for (const char* name : kResultNames)
+                result_arrays_[py::str(name)] = df_result_[py::str(name)].attr("to_numpy")();
+        auto last = [&](const char* col) {
+            py::object column = canonical_result_ ? py::object(result_arrays_[py::str(col)])
+                                                  : py::object(df_result_[py::str(col)].attr("to_numpy")());
+            return to_i64(column[py::int_(-1)]);
+        };
         prev_cash_ = last("CASH");
         prev_total_value_ = last("TOTAL_VALUE");
         prev_profit_ = last("PROFIT");
@@ -154,9 +196,8 @@ Book::Book(const Args& a, py::handle df_result, py::handle df_position, py::hand
     }
     std::size_t n = py::len(df_position_);
     if (n > 0) {
-        py::object pd = a_.global("pd");
-        py::list dates = pd.attr("to_datetime")(df_position_["DATE"]).attr("astype")("datetime64[ns]")
-                             .attr("astype")("int64").attr("tolist")();
+        py::list dates = a_.global("np").attr("asarray")(df_position_["DATE"], "dtype"_a = "datetime64[ns]")
+                             .attr("view")("int64").attr("tolist")();
         py::list symbols = column_list(df_position_, "SYMBOL");
         py::list qty = column_list(df_position_, "QTY");
         py::list price = column_list(df_position_, "TRADE_PRICE");
@@ -168,8 +209,9 @@ Book::Book(const Args& a, py::handle df_result, py::handle df_position, py::hand
             parcels_.push_back({to_i64(dates[i]), symbols[i], to_i64(qty[i]), to_i64(price[i]), to_i64(hist[i]),
                                 to_i64(fee[i]), truthy(keep[i])});
         // Oldest parcel first, as the sale consumes them.
-        std::stable_sort(parcels_.begin(), parcels_.end(),
-                         [](const Parcel& x, const Parcel& y) { return x.date < y.date; });
+        auto older = [](const Parcel& x, const Parcel& y) { return x.date < y.date; };
+        reordered_ = !std::is_sorted(parcels_.begin(), parcels_.end(), older);
+        std::stable_sort(parcels_.begin(), parcels_.end(), older);
     }
 }
 
@@ -247,6 +289,7 @@ void Book::day(i64 date_ns, const std::string& day, i64 order, i64 price, bool t
         auto at = std::upper_bound(parcels_.begin(), parcels_.end(), date_ns,
                                    [](i64 d, const Parcel& p) { return d < p.date; });
         parcels_.insert(at, std::move(parcel));
+        parcels_changed_ = true;
         i64 value = 0, shares = 0;
         for (const Parcel& p : parcels_) {
             value = add(value, mul(p.qty, p.trade_price));
@@ -258,6 +301,7 @@ void Book::day(i64 date_ns, const std::string& day, i64 order, i64 price, bool t
     } else {
         i64 qty_remain = qty;
         i64 buy_value = 0;
+        parcels_changed_ = true;
         for (Parcel& p : parcels_) {
             i64 left = add(p.qty, qty_remain);
             if (left > 0) {
@@ -320,7 +364,51 @@ void Book::day(i64 date_ns, const std::string& day, i64 order, i64 price, bool t
 
 py::object Book::result_table() const {
     py::object pd = a_.global("pd");
-    if (rows_.empty()) return restore(df_result_.attr("copy")(), df_result_);
+    py::object np = a_.global("np");
+    if (!canonical_result_) return result_table_concat();
+    py::list order = df_result_.attr("columns").attr("tolist")();
+
+    std::size_t n = rows_.size();
+    auto put = [&](py::dict& cols, const char* name, py::object added) {
+        if (py::len(df_result_) > 0)
+            added = np.attr("concatenate")(py::make_tuple(result_arrays_[py::str(name)], added));
+        cols[py::str(name)] = added;
+    };
+    py::dict built;
+    put(built, "DATE", i64_column(rows_, [](const Row& r) { return r.date; }).attr("view")("datetime64[ns]"));
+    py::list symbols;
+    for (std::size_t i = 0; i < n; ++i) symbols.append(symbol_);
+    put(built, "SYMBOL", np.attr("array")(symbols, "dtype"_a = "object"));
+    put(built, "PRICE", i64_column(rows_, [](const Row& r) { return r.price; }));
+    put(built, "ORDER", i64_column(rows_, [](const Row& r) { return r.order; }));
+    put(built, "QTY", i64_column(rows_, [](const Row& r) { return r.qty; }));
+    put(built, "TRADE_PRICE", i64_column(rows_, [](const Row& r) { return r.trade_price; }));
+    put(built, "POSITION", i64_column(rows_, [](const Row& r) { return r.position; }));
+    py::array_t<double> avg(static_cast<py::ssize_t>(n));
+    for (std::size_t i = 0; i < n; ++i) avg.mutable_data()[i] = rows_[i].avg_price;
+    put(built, "AVG_PRICE", avg);
+    put(built, "FEE", i64_column(rows_, [](const Row& r) { return r.fee; }));
+    put(built, "TRADE_TAX", i64_column(rows_, [](const Row& r) { return r.trade_tax; }));
+    put(built, "SLIPPAGE", i64_column(rows_, [](const Row& r) { return r.slippage; }));
+    put(built, "CASHFLOW", i64_column(rows_, [](const Row& r) { return r.cashflow; }));
+    put(built, "CASH", i64_column(rows_, [](const Row& r) { return r.cash; }));
+    put(built, "HIST_VALUE", i64_column(rows_, [](const Row& r) { return r.hist_value; }));
+    put(built, "STOCK_VALUE", i64_column(rows_, [](const Row& r) { return r.stock_value; }));
+    put(built, "TOTAL_VALUE", i64_column(rows_, [](const Row& r) { return r.total_value; }));
+    put(built, "REAL_PROFIT", i64_column(rows_, [](const Row& r) { return r.real_profit; }));
+    put(built, "UNREAL_PROFIT", i64_column(rows_, [](const Row& r) { return r.unreal_profit; }));
+    put(built, "PROFIT", i64_column(rows_, [](const Row& r) { return r.profit; }));
+    put(built, "HIGHWATERMARK", i64_column(rows_, [](const Row& r) { return r.highwatermark; }));
+    put(built, "DRAWDOWN", i64_column(rows_, [](const Row& r) { return r.drawdown; }));
+    py::dict cols;
+    for (py::handle name : order) cols[name] = built[name];
+    return finish(a_, cols, df_result_);
+}
+
+// A result table with columns beside the layout's: the booked rows are
+// appended by name, as concatenating each day's row would.
+py::object Book::result_table_concat() const {
+    py::object pd = a_.global("pd");
     py::dict cols;
     cols["DATE"] = i64_column(rows_, [](const Row& r) { return r.date; }).attr("view")("datetime64[ns]");
     py::list symbols;
@@ -348,20 +436,28 @@ py::object Book::result_table() const {
     cols["HIGHWATERMARK"] = i64_column(rows_, [](const Row& r) { return r.highwatermark; });
     cols["DRAWDOWN"] = i64_column(rows_, [](const Row& r) { return r.drawdown; });
     py::object added = pd.attr("DataFrame")(cols);
-    py::object df;
-    if (py::len(df_result_) == 0 && same_columns(added, df_result_.attr("columns").attr("tolist")()))
-        df = added;
-    else
-        df = pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true);
+    py::object df = pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true);
     return restore(df, df_result_);
 }
 
 py::object Book::position_table() const {
-    py::object pd = a_.global("pd");
+    if (!parcels_changed_) {
+        // The parcels as given: a copy with SYMBOL as "string", in DATE order.
+        py::object df = df_position_.attr("copy")();
+        if (!py::object(df["SYMBOL"].attr("dtype")).equal(py::str("string")))
+            set_item(df, "SYMBOL", df["SYMBOL"].attr("astype")("string"));
+        py::object index = df.attr("index");
+        bool numbered = py::str(py::type::of(index).attr("__name__")).cast<std::string>() == "RangeIndex" &&
+                        py::int_(index.attr("start")).cast<long long>() == 0 &&
+                        py::int_(index.attr("step")).cast<long long>() == 1;
+        if (reordered_ || !numbered) df = df.attr("sort_values")("DATE").attr("reset_index")("drop"_a = true);
+        return df;
+    }
+    std::size_t n = parcels_.size();
     std::vector<i64> dates, qty, price, hist, fee;
     py::list symbols;
-    py::array_t<bool> keep(static_cast<py::ssize_t>(parcels_.size()));
-    for (std::size_t i = 0; i < parcels_.size(); ++i) {
+    py::array_t<bool> keep(static_cast<py::ssize_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
         const Parcel& p = parcels_[i];
         dates.push_back(p.date);
         symbols.append(p.symbol);
@@ -371,15 +467,21 @@ py::object Book::position_table() const {
         fee.push_back(p.fee);
         keep.mutable_data()[i] = p.not_delete;
     }
-    py::dict cols;
-    cols["DATE"] = i64_array(dates).attr("view")("datetime64[ns]");
-    cols["SYMBOL"] = a_.global("np").attr("array")(symbols, "dtype"_a = "object");
-    cols["QTY"] = i64_array(qty);
-    cols["TRADE_PRICE"] = i64_array(price);
-    cols["HIST_VALUE"] = i64_array(hist);
-    cols["FEE"] = i64_array(fee);
-    cols["NOT_DELETE"] = keep;
-    py::object df = restore(pd.attr("DataFrame")(cols), df_position_);
+    py::dict built;
+    built["DATE"] = i64_array(dates).attr("view")("datetime64[ns]");
+    built["SYMBOL"] = a_.global("np").attr("array")(symbols, "dtype"_a = "object");
+    built["QTY"] = i64_array(qty);
+    built["TRADE_PRICE"] = i64_array(price);
+    built["HIST_VALUE"] = i64_array(hist);
+    built["FEE"] = i64_array(fee);
+    built["NOT_DELETE"] = keep;
+    // The parcels are held oldest first, so the table is in DATE order as it stands.
+    if (same_columns(df_position_, names_of(kPositionNames))) {
+        py::dict cols;
+        for (py::handle name : py::list(df_position_.attr("columns").attr("tolist")())) cols[name] = built[name];
+        return finish(a_, cols, df_position_);
+    }
+    py::object df = restore(a_.global("pd").attr("DataFrame")(built), df_position_);
     return df.attr("sort_values")("DATE").attr("reset_index")("drop"_a = true);
 }
 
