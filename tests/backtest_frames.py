@@ -1,5 +1,5 @@
-"""Random daily stock frames for the backtest agreement tests and bench: the 21
-by hand (the 21 columns and dtypes of `daily_stock`, with price-limit days and
+"""Material for the backtest agreement tests and bench: a random daily stock
+frame (the 21 columns and dtypes of `daily_stock`, with price-limit days and
 an optional split) and a stand-in `daily_stock` that serves it from memory."""
 
 from __future__ import annotations
