@@ -104,16 +104,18 @@ class MemoryDaily:
 
     def __init__(self, *frames: pd.DataFrame):
         self.frames = {str(f["SYMBOL"].iloc[0]): f for f in frames}
+        self.dates = {symbol: f["DATE"].to_numpy() for symbol, f in self.frames.items()}
         self.calls = []
 
     def __call__(self, symbol, start_date=None, end_date=None):
         self.calls.append((symbol, start_date, end_date))
         if symbol not in self.frames:
             raise ValueError(f"존재하지 않는 종목코드: {symbol}")
-        frame = self.frames[symbol]
-        dates = frame["DATE"].to_numpy()
+        dates = self.dates[symbol]
         lo = dates.searchsorted(np.datetime64(_date2dt(start_date), "ns"), "left")
         hi = dates.searchsorted(np.datetime64(_date2dt(end_date), "ns"), "right")
         if lo >= hi:
             raise ValueError("데이터 없음")
-        return frame.iloc[lo:hi].reset_index(drop=True)
+        rows = self.frames[symbol].iloc[lo:hi]
+        rows.index = pd.RangeIndex(hi - lo)
+        return rows
