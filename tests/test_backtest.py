@@ -791,3 +791,42 @@ def test_strategy_of_a_callable_object_and_frames_first(bt):
             raise AssertionError("a DataFrame is an order table")
     frame = CallableFrame({"DATE": ["20230102"], "ORDER": [0]})
     assert len(run(bt, frame)) == 1
+
+
+def test_update_keeps_extra_result_columns_and_orders_parcels(bt):
+    r, p = update(bt, 1, "2023-01-02", init_cash=100_000)
+    r, p = update(bt, 1, "2023-01-03", r, p)
+    r = r.assign(NOTE=["a", "b"])
+    shuffled = p.iloc[::-1]  # newest first, labels 1, 0
+    r2, p2 = update(bt, -1, "2023-01-04", r, shuffled)
+    assert r2.columns[-1] == "NOTE" and r2["NOTE"].tolist()[:2] == ["a", "b"] and pd.isna(r2["NOTE"].iloc[2])
+    assert r2["SYMBOL"].dtype == "string"
+    # The oldest parcel is sold, whatever the order the rows were given in.
+    assert p2["DATE"].tolist() == [pd.Timestamp("2023-01-03")] and list(p2.index) == [0]
+    assert r2["REAL_PROFIT"].iloc[-1] == 12_000 - 10_000
+    r3, p3 = update(bt, 0, "2023-01-05", r, shuffled)
+    assert p3["DATE"].tolist() == [pd.Timestamp("2023-01-02"), pd.Timestamp("2023-01-03")]
+    assert list(p3.index) == [0, 1]
+
+
+def test_update_makes_its_logger_with_a_log_file(bt, tmp_path):
+    path = tmp_path / "bt.log"
+    name = "bt-file-logger"
+    try:
+        dastrel.backtest_update_stock_daily(SYMBOL, 1, "2023-01-02", init_cash=100_000, logname=name,
+                                            logpath=str(path))
+        dastrel.backtest_update_stock_daily(SYMBOL, 1, "2023-01-03", logname=name, logpath=str(path),
+                                            loglevel=30)  # warnings only: the day line is dropped
+        for h in dastrel.get_logger(name).handlers:
+            h.flush()
+        text = "융자 금지 오류: 매매가능 현금 미보유"
+        assert path.read_text().splitlines() == [
+            f"[2023-01-02] 종목: {SYMBOL}, 주문전 보유수량:      0 주문수량:      1, 매매수량:      1, "
+            "주문후 보유수량:      1",
+            f"[2023-01-03] <LumoraNotAllowLoan> {text}",
+        ]
+    finally:
+        logger = dastrel.get_logger(name)
+        for h in list(logger.handlers):
+            logger.removeHandler(h)
+            h.close()

@@ -61,20 +61,30 @@ def _date2dt(date: DATE_IN) -> dt.date:
     return _to_date(date, "date")
 
 
+# The codes of the last listings seen, with those listings: (kospi, kosdaq, codes).
+_stock_symbols_seen = None
+
+
 def _get_stock_symbols() -> FrozenSet[str]:
     """상장 주식 종목의 단축코드 집합 (the short codes of every listed stock).
 
     Read from the memoised listings of both markets, so only the first call
-    in a process asks the data service.
+    in a process asks the data service; the set is made again only when a
+    listing object changes.
 
     :return FrozenSet[str]: 단축코드
     """
+    global _stock_symbols_seen
     # Imported here: the data modules import this module while they load.
     from lumora.data.stock.symbol import symbol_kosdaq_stock, symbol_kospi_stock
 
-    codes = set(symbol_kospi_stock()["SYMBOL"].tolist())
-    codes.update(symbol_kosdaq_stock()["SYMBOL"].tolist())
-    return frozenset(codes)
+    kospi, kosdaq = symbol_kospi_stock(), symbol_kosdaq_stock()
+    seen = _stock_symbols_seen
+    if seen is not None and seen[0] is kospi and seen[1] is kosdaq:
+        return seen[2]
+    codes = frozenset(kospi["SYMBOL"].tolist()) | frozenset(kosdaq["SYMBOL"].tolist())
+    _stock_symbols_seen = (kospi, kosdaq, codes)
+    return codes
 
 
 def _date2dt_startend(start_date: DATE_IN, end_date: DATE_IN) -> Tuple[dt.date, dt.date]:

@@ -68,6 +68,12 @@ const char* keep(std::string text) {
     return texts.back().c_str();
 }
 
+py::dict kwargs(std::initializer_list<std::pair<const char*, py::handle>> items) {
+    py::dict out;
+    for (auto& [name, value] : items) out[name] = value;
+    return out;
+}
+
 py::list str_list(std::initializer_list<const char*> items) {
     py::list out;
     for (const char* s : items) out.append(py::str(s));

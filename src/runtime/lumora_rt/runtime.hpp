@@ -25,6 +25,9 @@ const char* keep(std::string text);
 inline constexpr const char* kKospi = "유가증권";
 inline constexpr const char* kKosdaq = "코스닥";
 
+// Keyword arguments in the order given, for `fn(**kwargs(...))`.
+py::dict kwargs(std::initializer_list<std::pair<const char*, py::handle>> items);
+
 // A list of str built from C strings (column tables, default column lists).
 py::list str_list(std::initializer_list<const char*> items);
 

@@ -207,21 +207,13 @@ py::object update_body(const lm::Args& a) {
             }
             book->day(date_ns, lm::dastrel::day_text(days), to_i64(order_i), to_i64(price_i), trade_close_i);
         } else {
-            py::dict kw;
-            kw["symbol"] = symbol;
-            kw["order"] = order_i;
-            kw["date_dt"] = date_i_dt;
-            kw["price"] = price_i;
-            kw["df_result"] = df_result_updated;
-            kw["df_position"] = df_position_updated;
-            kw["init_cash"] = init_cash;
-            kw["trade_close"] = py::bool_(trade_close_i);
-            kw["allow_loan"] = a[kUAllowLoan];
-            kw["broker_fee_percent"] = a[kUBroker];
-            kw["exchange_fee_percent"] = a[kUExchange];
-            kw["trade_tax_percent"] = a[kUTax];
-            kw["slippage_tick"] = a[kUSlippage];
-            kw["logger"] = logger;
+            py::dict kw = lm::kwargs({
+                {"symbol", symbol}, {"order", order_i}, {"date_dt", date_i_dt}, {"price", price_i},
+                {"df_result", df_result_updated}, {"df_position", df_position_updated}, {"init_cash", init_cash},
+                {"trade_close", py::bool_(trade_close_i)}, {"allow_loan", a[kUAllowLoan]},
+                {"broker_fee_percent", a[kUBroker]}, {"exchange_fee_percent", a[kUExchange]},
+                {"trade_tax_percent", a[kUTax]}, {"slippage_tick", a[kUSlippage]}, {"logger", logger},
+            });
             auto pair = lm::unpack(step(**kw), 2);
             df_result_updated = pair[0];
             df_position_updated = pair[1];
@@ -260,21 +252,13 @@ py::object results(const lm::Args& a, py::object df_result, py::object df_positi
 // One call of the public update through the module attribute; returns (df_result, df_position).
 std::vector<py::object> run_update(const lm::Args& a, py::handle logger, py::handle order, py::handle date,
                                    py::handle df_result, py::handle df_position, bool trade_close) {
-    py::dict kw;
-    kw["symbol"] = a[kRSymbol];
-    kw["order"] = order;
-    kw["date"] = date;
-    kw["df_result"] = df_result;
-    kw["df_position"] = df_position;
-    kw["init_cash"] = a[kRInitCash];
-    kw["trade_close"] = py::bool_(trade_close);
-    kw["allow_loan"] = a[kRAllowLoan];
-    kw["broker_fee_percent"] = a[kRBroker];
-    kw["exchange_fee_percent"] = a[kRExchange];
-    kw["trade_tax_percent"] = a[kRTax];
-    kw["slippage_tick"] = a[kRSlippage];
-    kw["use_notadj"] = a[kRNotAdj];
-    kw["logger"] = logger;
+    py::dict kw = lm::kwargs({
+        {"symbol", a[kRSymbol]}, {"order", order}, {"date", date}, {"df_result", df_result},
+        {"df_position", df_position}, {"init_cash", a[kRInitCash]}, {"trade_close", py::bool_(trade_close)},
+        {"allow_loan", a[kRAllowLoan]}, {"broker_fee_percent", a[kRBroker]}, {"exchange_fee_percent", a[kRExchange]},
+        {"trade_tax_percent", a[kRTax]}, {"slippage_tick", a[kRSlippage]}, {"use_notadj", a[kRNotAdj]},
+        {"logger", logger},
+    });
     return lm::unpack(a.global("backtest_update_stock_daily")(**kw), 2);
 }
 

@@ -362,82 +362,69 @@ void Book::day(i64 date_ns, const std::string& day, i64 order, i64 price, bool t
                          " 주문수량: " + f6(order) + ", 매매수량: " + f6(qty) + ", 주문후 보유수량: " + f6(position));
 }
 
-py::object Book::result_table() const {
-    py::object pd = a_.global("pd");
-    py::object np = a_.global("np");
-    if (!canonical_result_) return result_table_concat();
-    py::list order = df_result_.attr("columns").attr("tolist")();
+namespace {
 
-    std::size_t n = rows_.size();
-    auto put = [&](py::dict& cols, const char* name, py::object added) {
-        if (py::len(df_result_) > 0)
-            added = np.attr("concatenate")(py::make_tuple(result_arrays_[py::str(name)], added));
-        cols[py::str(name)] = added;
-    };
-    py::dict built;
-    put(built, "DATE", i64_column(rows_, [](const Row& r) { return r.date; }).attr("view")("datetime64[ns]"));
-    py::list symbols;
-    for (std::size_t i = 0; i < n; ++i) symbols.append(symbol_);
-    put(built, "SYMBOL", np.attr("array")(symbols, "dtype"_a = "object"));
-    put(built, "PRICE", i64_column(rows_, [](const Row& r) { return r.price; }));
-    put(built, "ORDER", i64_column(rows_, [](const Row& r) { return r.order; }));
-    put(built, "QTY", i64_column(rows_, [](const Row& r) { return r.qty; }));
-    put(built, "TRADE_PRICE", i64_column(rows_, [](const Row& r) { return r.trade_price; }));
-    put(built, "POSITION", i64_column(rows_, [](const Row& r) { return r.position; }));
-    py::array_t<double> avg(static_cast<py::ssize_t>(n));
-    for (std::size_t i = 0; i < n; ++i) avg.mutable_data()[i] = rows_[i].avg_price;
-    put(built, "AVG_PRICE", avg);
-    put(built, "FEE", i64_column(rows_, [](const Row& r) { return r.fee; }));
-    put(built, "TRADE_TAX", i64_column(rows_, [](const Row& r) { return r.trade_tax; }));
-    put(built, "SLIPPAGE", i64_column(rows_, [](const Row& r) { return r.slippage; }));
-    put(built, "CASHFLOW", i64_column(rows_, [](const Row& r) { return r.cashflow; }));
-    put(built, "CASH", i64_column(rows_, [](const Row& r) { return r.cash; }));
-    put(built, "HIST_VALUE", i64_column(rows_, [](const Row& r) { return r.hist_value; }));
-    put(built, "STOCK_VALUE", i64_column(rows_, [](const Row& r) { return r.stock_value; }));
-    put(built, "TOTAL_VALUE", i64_column(rows_, [](const Row& r) { return r.total_value; }));
-    put(built, "REAL_PROFIT", i64_column(rows_, [](const Row& r) { return r.real_profit; }));
-    put(built, "UNREAL_PROFIT", i64_column(rows_, [](const Row& r) { return r.unreal_profit; }));
-    put(built, "PROFIT", i64_column(rows_, [](const Row& r) { return r.profit; }));
-    put(built, "HIGHWATERMARK", i64_column(rows_, [](const Row& r) { return r.highwatermark; }));
-    put(built, "DRAWDOWN", i64_column(rows_, [](const Row& r) { return r.drawdown; }));
+// The integer columns of a result row, by name.
+struct IntColumn {
+    const char* name;
+    i64 Row::*field;
+};
+const IntColumn kIntColumns[] = {
+    {"PRICE", &Row::price},           {"ORDER", &Row::order},
+    {"QTY", &Row::qty},               {"TRADE_PRICE", &Row::trade_price},
+    {"POSITION", &Row::position},     {"FEE", &Row::fee},
+    {"TRADE_TAX", &Row::trade_tax},   {"SLIPPAGE", &Row::slippage},
+    {"CASHFLOW", &Row::cashflow},     {"CASH", &Row::cash},
+    {"HIST_VALUE", &Row::hist_value}, {"STOCK_VALUE", &Row::stock_value},
+    {"TOTAL_VALUE", &Row::total_value}, {"REAL_PROFIT", &Row::real_profit},
+    {"UNREAL_PROFIT", &Row::unreal_profit}, {"PROFIT", &Row::profit},
+    {"HIGHWATERMARK", &Row::highwatermark}, {"DRAWDOWN", &Row::drawdown},
+};
+
+}  // namespace
+
+// The booked rows as one array per column, in layout order.
+py::dict Book::booked_columns() const {
+    const std::size_t n = rows_.size();
     py::dict cols;
-    for (py::handle name : order) cols[name] = built[name];
-    return finish(a_, cols, df_result_);
+    for (const char* name : kResultNames) {
+        std::string_view key = name;
+        if (key == "DATE") {
+            cols[name] = i64_column(rows_, [](const Row& r) { return r.date; }).attr("view")("datetime64[ns]");
+        } else if (key == "SYMBOL") {
+            py::list symbols;
+            for (std::size_t i = 0; i < n; ++i) symbols.append(symbol_);
+            cols[name] = a_.global("np").attr("array")(symbols, "dtype"_a = "object");
+        } else if (key == "AVG_PRICE") {
+            py::array_t<double> avg(static_cast<py::ssize_t>(n));
+            for (std::size_t i = 0; i < n; ++i) avg.mutable_data()[i] = rows_[i].avg_price;
+            cols[name] = avg;
+        } else {
+            for (const IntColumn& c : kIntColumns)
+                if (key == c.name) cols[name] = i64_column(rows_, [&](const Row& r) { return r.*c.field; });
+        }
+    }
+    return cols;
 }
 
-// A result table with columns beside the layout's: the booked rows are
-// appended by name, as concatenating each day's row would.
-py::object Book::result_table_concat() const {
-    py::object pd = a_.global("pd");
+py::object Book::result_table() const {
+    py::dict booked = booked_columns();
+    if (!canonical_result_) {
+        // Columns beside the layout's: the booked rows are appended by name,
+        // as concatenating each day's row would.
+        py::object pd = a_.global("pd");
+        py::object added = pd.attr("DataFrame")(booked);
+        return restore(pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true), df_result_);
+    }
+    py::object np = a_.global("np");
+    const bool has_rows = py::len(df_result_) > 0;
     py::dict cols;
-    cols["DATE"] = i64_column(rows_, [](const Row& r) { return r.date; }).attr("view")("datetime64[ns]");
-    py::list symbols;
-    for (std::size_t i = 0; i < rows_.size(); ++i) symbols.append(symbol_);
-    cols["SYMBOL"] = symbols;
-    cols["PRICE"] = i64_column(rows_, [](const Row& r) { return r.price; });
-    cols["ORDER"] = i64_column(rows_, [](const Row& r) { return r.order; });
-    cols["QTY"] = i64_column(rows_, [](const Row& r) { return r.qty; });
-    cols["TRADE_PRICE"] = i64_column(rows_, [](const Row& r) { return r.trade_price; });
-    cols["POSITION"] = i64_column(rows_, [](const Row& r) { return r.position; });
-    py::array_t<double> avg(static_cast<py::ssize_t>(rows_.size()));
-    for (std::size_t i = 0; i < rows_.size(); ++i) avg.mutable_data()[i] = rows_[i].avg_price;
-    cols["AVG_PRICE"] = avg;
-    cols["FEE"] = i64_column(rows_, [](const Row& r) { return r.fee; });
-    cols["TRADE_TAX"] = i64_column(rows_, [](const Row& r) { return r.trade_tax; });
-    cols["SLIPPAGE"] = i64_column(rows_, [](const Row& r) { return r.slippage; });
-    cols["CASHFLOW"] = i64_column(rows_, [](const Row& r) { return r.cashflow; });
-    cols["CASH"] = i64_column(rows_, [](const Row& r) { return r.cash; });
-    cols["HIST_VALUE"] = i64_column(rows_, [](const Row& r) { return r.hist_value; });
-    cols["STOCK_VALUE"] = i64_column(rows_, [](const Row& r) { return r.stock_value; });
-    cols["TOTAL_VALUE"] = i64_column(rows_, [](const Row& r) { return r.total_value; });
-    cols["REAL_PROFIT"] = i64_column(rows_, [](const Row& r) { return r.real_profit; });
-    cols["UNREAL_PROFIT"] = i64_column(rows_, [](const Row& r) { return r.unreal_profit; });
-    cols["PROFIT"] = i64_column(rows_, [](const Row& r) { return r.profit; });
-    cols["HIGHWATERMARK"] = i64_column(rows_, [](const Row& r) { return r.highwatermark; });
-    cols["DRAWDOWN"] = i64_column(rows_, [](const Row& r) { return r.drawdown; });
-    py::object added = pd.attr("DataFrame")(cols);
-    py::object df = pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true);
-    return restore(df, df_result_);
+    for (py::handle name : py::list(df_result_.attr("columns").attr("tolist")())) {
+        py::object column = booked[name];
+        if (has_rows) column = np.attr("concatenate")(py::make_tuple(result_arrays_[name], column));
+        cols[name] = column;
+    }
+    return finish(a_, cols, df_result_);
 }
 
 py::object Book::position_table() const {

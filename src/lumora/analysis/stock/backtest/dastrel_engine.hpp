@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lm::dastrel {
@@ -57,7 +58,7 @@ public:
     py::object position_table() const;
 
 private:
-    py::object result_table_concat() const;
+    py::dict booked_columns() const;
     std::int64_t prev_position() const;
     void report(const char* category, const char* text, const std::string& day) const;
 
