@@ -342,3 +342,25 @@ def test_rebound_step_is_called_per_day_and_books_alike(market, monkeypatch, ste
     assert_same(observe(run), native)
     assert [day for _, day in calls] == [d.date() for d in days if d <= orders["DATE"].max()]
     assert all(names == STEP_KEYWORDS for names, _ in calls)
+
+
+@pytest.mark.parametrize("price, qty, percent", [
+    (10_000, 1, 0.07),     # 10,000 x 0.07 x 0.01 is 7.000000000000001 in doubles: 8, not 7
+    (70_000, 25, 0.0088),  # 154.00000000000003: 155
+    (120_000, 25, 0.0088),
+    (10_050, 10, 0.015),   # 15.075: 16
+])
+def test_fee_and_tax_rounding_agree(market, price, qty, percent):
+    """Each fee part and the tax are rounded up from the amount times the
+    percentage times 0.01, evaluated left to right in doubles."""
+    frame = stock_frame(3, seed=0, p0=price, limit_share=0.0, holidays=0)
+    frame["CLOSE"] = price
+    frame["CHG_TYPE"] = 3
+    served = market(frame)
+    orders = pd.DataFrame({"DATE": frame["DATE"].iloc[:2], "ORDER": [qty, -qty]})
+    costs = dict(broker_fee_percent=percent, exchange_fee_percent=percent, trade_tax_percent=percent)
+    seen = both(served, lambda m, logger: m.backtest_stock_daily(SYMBOL, orders, init_cash=10 * price * qty,
+                                                                 logger=logger, **costs))
+    part = int(np.ceil(price * qty * percent * 0.01))
+    assert list(seen["twin"][0]["FEE"]) == [2 * part, 2 * part]
+    assert list(seen["twin"][0]["TRADE_TAX"]) == [0, part]
