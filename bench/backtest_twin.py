@@ -63,12 +63,20 @@ TEXT_NOT_TRADING_DAY = "거래일이 아닌 날짜의 주문 취소 주식 종�
 # --------------------------------------------------------------------------- entry tests
 
 
+def _type_name(kind: type) -> str:
+    """A type's name as the interpreter's C level writes it: a class made in
+    Python by its name, a type of an extension module with its module."""
+    if kind.__flags__ & 512 or kind.__module__ == "builtins":  # a heap type, or a built-in
+        return kind.__name__
+    return f"{kind.__module__}.{kind.__name__}"
+
+
 def _real(value) -> float:
     """A real parameter as the compiled functions take it: anything with a real
     or integer value converts; text and None do not."""
     kind = type(value)
-    if not (hasattr(kind, "__float__") or hasattr(kind, "__index__")):
-        raise TypeError(f"must be real number, not {kind.__name__}")
+    if isinstance(value, (str, bytes, bytearray)) or not (hasattr(kind, "__float__") or hasattr(kind, "__index__")):
+        raise TypeError(f"must be real number, not {_type_name(kind)}")
     return float(value)
 
 
@@ -77,8 +85,17 @@ def _exact(name: str, value, kind: type, none_ok: bool = False) -> None:
         return
     raise TypeError(
         "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)"
-        % (name, kind.__name__, type(value).__name__)
+        % (name, kind.__name__, _type_name(type(value)))
     )
+
+
+def _enter(percents, *tests):
+    """The entry tests: the percentages converted to reals first, then each
+    (name, value, type[, None allowed]) tested for its exact type, in order."""
+    reals = tuple(_real(p) for p in percents)
+    for test in tests:
+        _exact(*test)
+    return reals
 
 
 def _refuse(text: str, category: type, day: dt.date, logger) -> None:
@@ -107,14 +124,10 @@ def _backtest_update_stock_daily(
     logger: "logging.Logger",
 ) -> "tuple[pd.DataFrame, pd.DataFrame]":
     """단일 주식의 일간기준 백테스트 결과를 업데이트하는 내부 함수"""
-    broker_fee_percent = _real(broker_fee_percent)
-    exchange_fee_percent = _real(exchange_fee_percent)
-    trade_tax_percent = _real(trade_tax_percent)
-    _exact("symbol", symbol, str)
-    _exact("order", order, int)
-    _exact("price", price, int)
-    _exact("init_cash", init_cash, int)
-    _exact("slippage_tick", slippage_tick, int)
+    broker_fee_percent, exchange_fee_percent, trade_tax_percent = _enter(
+        (broker_fee_percent, exchange_fee_percent, trade_tax_percent),
+        ("symbol", symbol, str), ("order", order, int), ("price", price, int),
+        ("init_cash", init_cash, int), ("slippage_tick", slippage_tick, int))
 
     df_result_dtypes = df_result.dtypes
     df_position_dtypes = df_position.dtypes
@@ -296,16 +309,11 @@ def backtest_update_stock_daily(
     return_logger: "Optional[bool]" = False,
 ) -> "tuple[pd.DataFrame, pd.DataFrame] | tuple[pd.DataFrame, pd.DataFrame, logging.Logger]":
     """단일 주식의 일간기준 백테스트 결과를 하루 단위로 업데이트하는 함수"""
-    broker_fee_percent = _real(broker_fee_percent)
-    exchange_fee_percent = _real(exchange_fee_percent)
-    trade_tax_percent = _real(trade_tax_percent)
-    _exact("symbol", symbol, str)
-    _exact("order", order, int)
-    _exact("init_cash", init_cash, int)
-    _exact("slippage_tick", slippage_tick, int)
-    _exact("logname", logname, str, none_ok=True)
-    _exact("logpath", logpath, str, none_ok=True)
-    _exact("loglevel", loglevel, int, none_ok=True)
+    broker_fee_percent, exchange_fee_percent, trade_tax_percent = _enter(
+        (broker_fee_percent, exchange_fee_percent, trade_tax_percent),
+        ("symbol", symbol, str), ("order", order, int), ("init_cash", init_cash, int),
+        ("slippage_tick", slippage_tick, int), ("logname", logname, str, True),
+        ("logpath", logpath, str, True), ("loglevel", loglevel, int, True))
 
     if logger is None:
         logger = get_logger(logname, logpath, loglevel)
@@ -317,7 +325,7 @@ def backtest_update_stock_daily(
     elif len(df_result) > 0:
         init_cash = calc_init_cash_from_df_result(df_result)
         if init_cash is not None and type(init_cash) is not int:
-            raise TypeError("Expected %s, got %.200s" % ("int", type(init_cash).__name__))
+            raise TypeError("Expected %s, got %.200s" % ("int", _type_name(type(init_cash))))
 
     dt_last_result = None
     if len(df_result) > 0:
@@ -414,15 +422,10 @@ def backtest_stock_daily(
 ) -> ("Union[pd.DataFrame, tuple[pd.DataFrame, pd.DataFrame], tuple[pd.DataFrame, logging.Logger], "
       "tuple[pd.DataFrame, pd.DataFrame, logging.Logger]]"):
     """단일 주식의 일간기준 백테스트 수행"""
-    broker_fee_percent = _real(broker_fee_percent)
-    exchange_fee_percent = _real(exchange_fee_percent)
-    trade_tax_percent = _real(trade_tax_percent)
-    _exact("symbol", symbol, str)
-    _exact("init_cash", init_cash, int)
-    _exact("slippage_tick", slippage_tick, int)
-    _exact("logname", logname, str, none_ok=True)
-    _exact("logpath", logpath, str, none_ok=True)
-    _exact("loglevel", loglevel, int, none_ok=True)
+    broker_fee_percent, exchange_fee_percent, trade_tax_percent = _enter(
+        (broker_fee_percent, exchange_fee_percent, trade_tax_percent),
+        ("symbol", symbol, str), ("init_cash", init_cash, int), ("slippage_tick", slippage_tick, int),
+        ("logname", logname, str, True), ("logpath", logpath, str, True), ("loglevel", loglevel, int, True))
 
     def results(df_result, df_position):
         if return_position:
@@ -451,27 +454,44 @@ def backtest_stock_daily(
     df_result = EMPTY_DF_RESULT.copy()
     df_position = EMPTY_DF_POSITION.copy()
 
+    # What every update call of the run receives besides the day's values.
+    run = dict(symbol=symbol, init_cash=init_cash, allow_loan=allow_loan, broker_fee_percent=broker_fee_percent,
+               exchange_fee_percent=exchange_fee_percent, trade_tax_percent=trade_tax_percent,
+               slippage_tick=slippage_tick, use_notadj=use_notadj, logger=logger)
     if isinstance(order, pd.DataFrame):
-        df_result, df_position = _run_order_table(
-            symbol, order, start_date, end_date, init_cash, close_on_end, allow_loan,
-            broker_fee_percent, exchange_fee_percent, trade_tax_percent, slippage_tick,
-            use_notadj, logger, df_result, df_position,
-        )
+        df_result, df_position = _run_order_table(run, order, start_date, end_date, close_on_end,
+                                                  df_result, df_position)
     elif callable(order):
-        df_result, df_position = _run_strategy(
-            symbol, order, start_date, end_date, init_cash, close_on_end, allow_loan,
-            broker_fee_percent, exchange_fee_percent, trade_tax_percent, slippage_tick,
-            use_notadj, logger, df_result, df_position,
-        )
+        df_result, df_position = _run_strategy(run, order, start_date, end_date, close_on_end,
+                                               df_result, df_position)
     else:
         raise ValueError("order 인수는 데이터프레임이나 함수이어야 함")
 
     return results(df_result, df_position)
 
 
-def _run_order_table(symbol, order, start_date, end_date, init_cash, close_on_end, allow_loan,
-                     broker_fee_percent, exchange_fee_percent, trade_tax_percent, slippage_tick,
-                     use_notadj, logger, df_result, df_position):
+def _update(run, order_i, date_i_ts, df_result, df_position, trade_close):
+    """One update call of a run, its fourteen keywords in order."""
+    return backtest_update_stock_daily(
+        symbol=run["symbol"],
+        order=order_i,
+        date=date_i_ts,
+        df_result=df_result,
+        df_position=df_position,
+        init_cash=run["init_cash"],
+        trade_close=trade_close,
+        allow_loan=run["allow_loan"],
+        broker_fee_percent=run["broker_fee_percent"],
+        exchange_fee_percent=run["exchange_fee_percent"],
+        trade_tax_percent=run["trade_tax_percent"],
+        slippage_tick=run["slippage_tick"],
+        use_notadj=run["use_notadj"],
+        logger=run["logger"],
+    )
+
+
+def _run_order_table(run, order, start_date, end_date, close_on_end, df_result, df_position):
+    symbol = run["symbol"]
     df_order = order.copy()
     if "DATE" not in df_order.columns:
         raise ValueError("날짜 열 'DATE' 없음")
@@ -527,22 +547,7 @@ def _run_order_table(symbol, order, start_date, end_date, init_cash, close_on_en
         date_i_ts = r["DATE"]
         order_i = int(r["ORDER"])
         trade_close = True if close_on_end and date_i_ts == end_date_ts else False
-        df_result, df_position = backtest_update_stock_daily(
-            symbol=symbol,
-            order=order_i,
-            date=date_i_ts,
-            df_result=df_result,
-            df_position=df_position,
-            init_cash=init_cash,
-            trade_close=trade_close,
-            allow_loan=allow_loan,
-            broker_fee_percent=broker_fee_percent,
-            exchange_fee_percent=exchange_fee_percent,
-            trade_tax_percent=trade_tax_percent,
-            slippage_tick=slippage_tick,
-            use_notadj=use_notadj,
-            logger=logger,
-        )
+        df_result, df_position = _update(run, order_i, date_i_ts, df_result, df_position, trade_close)
     return df_result, df_position
 
 
@@ -555,9 +560,8 @@ _STRATEGY_NAMES = (
 )
 
 
-def _run_strategy(symbol, order, start_date, end_date, init_cash, close_on_end, allow_loan,
-                  broker_fee_percent, exchange_fee_percent, trade_tax_percent, slippage_tick,
-                  use_notadj, logger, df_result, df_position):
+def _run_strategy(run, order, start_date, end_date, close_on_end, df_result, df_position):
+    symbol, logger = run["symbol"], run["logger"]
     params = inspect.signature(order).parameters
     params_name = list(params.keys())
     if len(params_name) < 5:
@@ -590,20 +594,5 @@ def _run_strategy(symbol, order, start_date, end_date, init_cash, close_on_end, 
         date_i_dt = date_i_ts.to_pydatetime().date()
         order_i = trade_func(symbol, date_i_dt, df_result, df_position, logger)
         trade_close = True if close_on_end and date_i_dt == end_date_dt else False
-        df_result, df_position = backtest_update_stock_daily(
-            symbol=symbol,
-            order=order_i,
-            date=date_i_ts,
-            df_result=df_result,
-            df_position=df_position,
-            init_cash=init_cash,
-            trade_close=trade_close,
-            allow_loan=allow_loan,
-            broker_fee_percent=broker_fee_percent,
-            exchange_fee_percent=exchange_fee_percent,
-            trade_tax_percent=trade_tax_percent,
-            slippage_tick=slippage_tick,
-            use_notadj=use_notadj,
-            logger=logger,
-        )
+        df_result, df_position = _update(run, order_i, date_i_ts, df_result, df_position, trade_close)
     return df_result, df_position

@@ -364,3 +364,24 @@ def test_fee_and_tax_rounding_agree(market, price, qty, percent):
     part = int(np.ceil(price * qty * percent * 0.01))
     assert list(seen["twin"][0]["FEE"]) == [2 * part, 2 * part]
     assert list(seen["twin"][0]["TRADE_TAX"]) == [0, part]
+
+
+@pytest.mark.parametrize("call, kwargs", [
+    ("update", dict(order=True)),
+    ("update", dict(init_cash=np.int64(3))),
+    ("update", dict(broker_fee_percent="0.1")),
+    ("update", dict(trade_tax_percent=None)),
+    ("update", dict(slippage_tick=None)),
+    ("update", dict(loglevel="INFO")),
+    ("run", dict(init_cash=True)),
+    ("run", dict(exchange_fee_percent=np.str_("1"))),
+    ("run", dict(logname=1)),
+])
+def test_entry_errors_agree(call, kwargs):
+    def enter(m, logger):
+        if call == "update":
+            return m.backtest_update_stock_daily(SYMBOL, logger=logger, **kwargs)
+        return m.backtest_stock_daily(SYMBOL, None, logger=logger, **kwargs)
+
+    seen = both(None, enter)
+    assert isinstance(seen["twin"][0], TypeError)
