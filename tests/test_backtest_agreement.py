@@ -311,18 +311,25 @@ STEP_KEYWORDS = [
     "symbol", "order", "date_dt", "price", "df_result", "df_position", "init_cash", "trade_close",
     "allow_loan", "broker_fee_percent", "exchange_fee_percent", "trade_tax_percent", "slippage_tick", "logger",
 ]
+UPDATE_KEYWORDS = [
+    "symbol", "order", "date", "df_result", "df_position", "init_cash", "trade_close", "allow_loan",
+    "broker_fee_percent", "exchange_fee_percent", "trade_tax_percent", "slippage_tick", "use_notadj", "logger",
+]
 
 
-@pytest.mark.parametrize("step", ["engine", "twin"])
-def test_rebound_step_is_called_per_day_and_books_alike(market, monkeypatch, step):
-    """With `_backtest_update_stock_daily` rebound, the update calls it once per
-    booked day with the keywords in their order; the compiled step and the
-    twin's step called that way give what the native booking gives."""
+@pytest.mark.parametrize("name, keywords", [
+    ("_backtest_update_stock_daily", STEP_KEYWORDS), ("backtest_update_stock_daily", UPDATE_KEYWORDS)])
+@pytest.mark.parametrize("inner", ["engine", "twin"])
+def test_rebound_functions_are_called_as_described_and_book_alike(market, monkeypatch, name, keywords, inner):
+    """With the one-day step rebound, the update calls it once per booked day;
+    with the update rebound, the run calls it once per update day; each time
+    with the keywords in their order. The compiled and the twin's functions
+    called that way give what the native booking gives."""
     rng = np.random.default_rng(400)
     frame, _ = random_frame(rng, n=30)
     market(frame)
     days = frame["DATE"]
-    orders = pd.DataFrame({"DATE": days.iloc[::3].reset_index(drop=True)})
+    orders = pd.DataFrame({"DATE": days.iloc[3::3].reset_index(drop=True)})
     orders["ORDER"] = rng.integers(-8, 12, len(orders))
     kwargs = dict(init_cash=random_cash(rng, frame), close_on_end=True, return_position=True,
                   broker_fee_percent=0.015, exchange_fee_percent=0.0036, trade_tax_percent=0.23, slippage_tick=1)
@@ -331,17 +338,23 @@ def test_rebound_step_is_called_per_day_and_books_alike(market, monkeypatch, ste
         return dastrel.backtest_stock_daily(SYMBOL, orders, logger=logger, **kwargs)
 
     native = observe(run)
-    inner = CONTENDERS[step]._backtest_update_stock_daily
+    original = getattr(CONTENDERS[inner], name)
     calls = []
 
-    def recording_step(**kw):
-        calls.append((list(kw), kw["date_dt"]))
-        return inner(**kw)
+    def recording(**kw):
+        calls.append(kw)
+        return original(**kw)
 
-    monkeypatch.setattr(dastrel, "_backtest_update_stock_daily", recording_step)
+    monkeypatch.setattr(dastrel, name, recording)
     assert_same(observe(run), native)
-    assert [day for _, day in calls] == [d.date() for d in days if d <= orders["DATE"].max()]
-    assert all(names == STEP_KEYWORDS for names, _ in calls)
+    assert all(list(kw) == keywords for kw in calls)
+    booked = [d for d in days if orders["DATE"].min() <= d <= orders["DATE"].max()]
+    if name == "_backtest_update_stock_daily":
+        assert [kw["date_dt"] for kw in calls] == [d.date() for d in booked]
+    else:
+        update_days = [booked[0]] + [d for d, o in zip(orders["DATE"], orders["ORDER"]) if o]
+        assert [kw["date"] for kw in calls] == sorted(set(update_days))
+        assert [kw["trade_close"] for kw in calls] == [False] * (len(calls) - 1) + [True]
 
 
 @pytest.mark.parametrize("price, qty, percent", [
