@@ -830,3 +830,15 @@ def test_update_makes_its_logger_with_a_log_file(bt, tmp_path):
         for h in list(logger.handlers):
             logger.removeHandler(h)
             h.close()
+
+
+def test_update_leaves_the_callers_tables_as_they_were(bt):
+    r, p = update(bt, 3, "2023-01-02", init_cash=100_000)
+    r, p = update(bt, 2, "2023-01-03", r, p)
+    snapshots = r.copy(), p.copy()
+    r2, p2 = update(bt, -4, "2023-01-05", r, p)  # a sale that consumes one parcel and cuts the next
+    assert p2["QTY"].tolist() == [1]
+    with pytest.raises(ValueError):
+        update(bt, -1, "2023-01-03", r, p)
+    pd.testing.assert_frame_equal(r, snapshots[0])
+    pd.testing.assert_frame_equal(p, snapshots[1])

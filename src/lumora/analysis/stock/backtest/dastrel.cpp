@@ -148,7 +148,8 @@ py::object update_body(const lm::Args& a) {
                                                    : daily_stock(symbol, dt_last_result, date_dt);
 
     // The window: the rows after the last booked day, in row order.
-    py::list dates = df_close["DATE"].attr("astype")("datetime64[ns]").attr("astype")("int64").attr("tolist")();
+    py::list dates = a.global("np").attr("asarray")(df_close["DATE"], "dtype"_a = "datetime64[ns]")
+                         .attr("view")("int64").attr("tolist")();
     py::list closes = df_close[lm::truthy(a[kUNotAdj]) ? "CLOSE_NOTADJ" : "CLOSE"].attr("tolist")();
     py::list chg_types = df_close["CHG_TYPE"].attr("tolist")();
     const bool has_last = !dt_last_result.is_none();
@@ -349,8 +350,7 @@ py::object strategy_run(const lm::Args& a, py::handle logger, py::object df_resu
 
     if (a[kRStart].is_none() || a[kREnd].is_none())
         lm::raise(PyExc_ValueError, "주문정보가 함수인 경우 반드시 날짜 입력");
-    py::object date2dt = a.global("_date2dt");
-    py::object start_date_dt = date2dt(a[kRStart]);
+    py::object start_date_dt = a.global("_date2dt")(a[kRStart]);
     py::object end_date_dt = a.global("_date2dt")(a[kREnd]);
     if (compare(start_date_dt, end_date_dt, Py_GT)) lm::raise(PyExc_ValueError, "시작일이 종료일보다 나중");
 

@@ -94,48 +94,28 @@ bool same_columns(py::handle df, const py::list& names) {
     return true;
 }
 
-// Cast back to the entry dtypes, SYMBOL as "string".
+// Cast back to the entry dtypes where the column has another one, SYMBOL as
+// "string": what casting every day's table back to its entry dtypes gives.
 py::object restore(py::object df, py::handle entry) {
-    py::list order = entry.attr("columns").attr("tolist")();
-    if (same_columns(df, order)) df = df[order];
-    df = df.attr("astype")(entry.attr("dtypes"));
-    set_item(df, "SYMBOL", df["SYMBOL"].attr("astype")("string"));
+    py::dict have = df.attr("dtypes").attr("to_dict")();
+    py::dict casts;
+    for (auto item : py::dict(entry.attr("dtypes").attr("to_dict")())) {
+        if (py::str(item.first).cast<std::string>() == "SYMBOL") continue;
+        if (!have.contains(item.first) || !py::object(have[item.first]).equal(item.second))
+            casts[item.first] = item.second;
+    }
+    if (py::len(casts) > 0) df = df.attr("astype")(casts);
+    if (!py::object(df["SYMBOL"].attr("dtype")).equal(py::str("string")))
+        set_item(df, "SYMBOL", df["SYMBOL"].attr("astype")("string"));
     return df;
 }
 
-}  // namespace
-
-namespace {
-
+// The result layout's column names, in order.
 const char* const kResultNames[] = {
     "DATE", "SYMBOL", "PRICE", "ORDER", "QTY", "TRADE_PRICE", "POSITION", "AVG_PRICE", "FEE", "TRADE_TAX",
     "SLIPPAGE", "CASHFLOW", "CASH", "HIST_VALUE", "STOCK_VALUE", "TOTAL_VALUE", "REAL_PROFIT", "UNREAL_PROFIT",
     "PROFIT", "HIGHWATERMARK", "DRAWDOWN",
 };
-const char* const kPositionNames[] = {"DATE", "SYMBOL", "QTY", "TRADE_PRICE", "HIST_VALUE", "FEE", "NOT_DELETE"};
-
-template <std::size_t N>
-py::list names_of(const char* const (&names)[N]) {
-    py::list out;
-    for (const char* n : names) out.append(py::str(n));
-    return out;
-}
-
-// A table of `cols` (already in the entry table's column order) with the
-// entry dtypes restored where the built column has another one, and SYMBOL
-// as "string": what casting every day's table back to its entry dtypes gives.
-py::object finish(const Args& a, py::dict cols, py::handle entry) {
-    py::object pd = a.global("pd");
-    py::dict casts;
-    for (auto item : py::dict(entry.attr("dtypes").attr("to_dict")())) {
-        if (py::str(item.first).cast<std::string>() == "SYMBOL") continue;
-        if (!py::object(cols[item.first].attr("dtype")).equal(item.second)) casts[item.first] = item.second;
-    }
-    set_item(cols, "SYMBOL", pd.attr("array")(cols["SYMBOL"], "dtype"_a = "string"));
-    py::object df = pd.attr("DataFrame")(cols, "copy"_a = false);
-    if (py::len(casts) > 0) df = df.attr("astype")(casts);
-    return df;
-}
 
 }  // namespace
 
@@ -178,17 +158,9 @@ Book::Book(const Args& a, py::handle df_result, py::handle df_position, py::hand
       symbol_text_(py::str(symbol)),
       init_cash_(init_cash),
       terms_(terms) {
-    canonical_result_ = same_columns(df_result_, names_of(kResultNames));
     if (py::len(df_result_) > 0) {
         has_rows_ = true;
-        if (canonical_result_)
-            for (const char* name : kResultNames)
-                result_arrays_[py::str(name)] = df_result_[py::str(name)].attr("to_numpy")();
-        auto last = [&](const char* col) {
-            py::object column = canonical_result_ ? py::object(result_arrays_[py::str(col)])
-                                                  : py::object(df_result_[py::str(col)].attr("to_numpy")());
-            return to_i64(column[py::int_(-1)]);
-        };
+        auto last = [&](const char* col) { return to_i64(df_result_[py::str(col)].attr("iloc")[py::int_(-1)]); };
         prev_cash_ = last("CASH");
         prev_total_value_ = last("TOTAL_VALUE");
         prev_profit_ = last("PROFIT");
@@ -394,7 +366,7 @@ py::dict Book::booked_columns() const {
         } else if (key == "SYMBOL") {
             py::list symbols;
             for (std::size_t i = 0; i < n; ++i) symbols.append(symbol_);
-            cols[name] = a_.global("np").attr("array")(symbols, "dtype"_a = "object");
+            cols[name] = a_.global("pd").attr("array")(symbols, "dtype"_a = "string");
         } else if (key == "AVG_PRICE") {
             py::array_t<double> avg(static_cast<py::ssize_t>(n));
             for (std::size_t i = 0; i < n; ++i) avg.mutable_data()[i] = rows_[i].avg_price;
@@ -408,23 +380,15 @@ py::dict Book::booked_columns() const {
 }
 
 py::object Book::result_table() const {
-    py::dict booked = booked_columns();
-    if (!canonical_result_) {
-        // Columns beside the layout's: the booked rows are appended by name,
-        // as concatenating each day's row would.
-        py::object pd = a_.global("pd");
-        py::object added = pd.attr("DataFrame")(booked);
-        return restore(pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true), df_result_);
-    }
-    py::object np = a_.global("np");
-    const bool has_rows = py::len(df_result_) > 0;
-    py::dict cols;
-    for (py::handle name : py::list(df_result_.attr("columns").attr("tolist")())) {
-        py::object column = booked[name];
-        if (has_rows) column = np.attr("concatenate")(py::make_tuple(result_arrays_[name], column));
-        cols[name] = column;
-    }
-    return finish(a_, cols, df_result_);
+    py::object pd = a_.global("pd");
+    py::object added = pd.attr("DataFrame")(booked_columns());
+    py::object df;
+    py::list order = df_result_.attr("columns").attr("tolist")();
+    if (py::len(df_result_) == 0 && same_columns(added, order))
+        df = added[order];
+    else  // appended by name, in the table's own column order
+        df = pd.attr("concat")(py::make_tuple(df_result_, added), "ignore_index"_a = true);
+    return restore(df, df_result_);
 }
 
 py::object Book::position_table() const {
@@ -454,22 +418,20 @@ py::object Book::position_table() const {
         fee.push_back(p.fee);
         keep.mutable_data()[i] = p.not_delete;
     }
+    py::object pd = a_.global("pd");
     py::dict built;
     built["DATE"] = i64_array(dates).attr("view")("datetime64[ns]");
-    built["SYMBOL"] = a_.global("np").attr("array")(symbols, "dtype"_a = "object");
+    built["SYMBOL"] = pd.attr("array")(symbols, "dtype"_a = "string");
     built["QTY"] = i64_array(qty);
     built["TRADE_PRICE"] = i64_array(price);
     built["HIST_VALUE"] = i64_array(hist);
     built["FEE"] = i64_array(fee);
     built["NOT_DELETE"] = keep;
-    // The parcels are held oldest first, so the table is in DATE order as it stands.
-    if (same_columns(df_position_, names_of(kPositionNames))) {
-        py::dict cols;
-        for (py::handle name : py::list(df_position_.attr("columns").attr("tolist")())) cols[name] = built[name];
-        return finish(a_, cols, df_position_);
-    }
-    py::object df = restore(a_.global("pd").attr("DataFrame")(built), df_position_);
-    return df.attr("sort_values")("DATE").attr("reset_index")("drop"_a = true);
+    py::object df = pd.attr("DataFrame")(built);
+    py::list order = df_position_.attr("columns").attr("tolist")();
+    if (!order.equal(df.attr("columns").attr("tolist")()) && same_columns(df, order)) df = df[order];
+    // The parcels are held oldest first: the table is in DATE order as it stands.
+    return restore(df, df_position_);
 }
 
 }  // namespace lm::dastrel

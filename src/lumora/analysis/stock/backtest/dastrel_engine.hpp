@@ -68,8 +68,6 @@ private:
     std::int64_t init_cash_;
     Terms terms_;
     bool has_rows_ = false;
-    bool canonical_result_ = false;  // df_result holds exactly the layout's columns
-    py::dict result_arrays_;         // its columns as arrays, by name
     bool reordered_ = false;         // the parcels were not given oldest first
     bool parcels_changed_ = false;
     std::int64_t prev_cash_ = 0, prev_total_value_ = 0, prev_profit_ = 0, prev_highwatermark_ = 0;
