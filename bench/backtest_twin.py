@@ -535,7 +535,9 @@ def _run_order_table(run, order, start_date, end_date, close_on_end, df_result, 
         raise Exception("주문 데이터프레임에 주문 불가능 날자 포함")
 
     df = pd.merge(df_close, df_order, on="DATE", how="left")
-    df = df.fillna(0)
+    # pandas' own notice about downcasting object columns is not the run's to give
+    with pd.option_context("future.no_silent_downcasting", True):
+        df = df.fillna(0)
     df["ORDER"] = df["ORDER"].astype(np.int64)
 
     df_start_date = df[df["DATE"] == start_date_ts]
