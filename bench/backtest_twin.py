@@ -15,7 +15,7 @@ slow contender of `bench/backtest.py`; it is not part of the package.
 
 from __future__ import annotations
 
-import datetime as dt
+import datetime as dt  # dt, logging, Callable, Optional, Union and DATE_IN are named by the annotations
 import inspect
 import logging
 import math

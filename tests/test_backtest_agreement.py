@@ -10,7 +10,6 @@ cases, a split (adjusted against actual closes)."""
 
 from __future__ import annotations
 
-import datetime as dt
 import itertools
 import logging
 import random
@@ -99,7 +98,7 @@ def market(monkeypatch):
 
 def both(market_calls, call):
     """Observes `call(module, logger)` for each contender and checks agreement,
-    the price requests included; returns the twin's observation."""
+    the price requests included; returns the observations by contender."""
     seen = {name: observe(lambda logger, m=module: call(m, logger)) for name, module in CONTENDERS.items()}
     assert_same(seen["engine"], seen["twin"])
     if market_calls is not None:
