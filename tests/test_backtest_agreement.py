@@ -397,3 +397,46 @@ def test_entry_errors_agree(call, kwargs):
 
     seen = both(None, enter)
     assert isinstance(seen["twin"][0], TypeError)
+
+
+@pytest.mark.parametrize("name", [
+    "_backtest_update_stock_daily", "backtest_update_stock_daily", "calc_init_cash_from_df_result"])
+def test_rebinding_during_a_run_hands_the_tables_over(market, monkeypatch, name):
+    """A run carries its book natively only while the update, the step and the
+    starting-cash function are the module's own. Rebound in the middle of a run
+    (here by the third price request), the rest of the run goes through the
+    rebound function with the tables booked so far, and books alike."""
+    rng = np.random.default_rng(500)
+    frame, _ = random_frame(rng, n=30)
+    served = market(frame)
+    days = frame["DATE"]
+    orders = pd.DataFrame({"DATE": days.iloc[2::4].reset_index(drop=True)})
+    orders["ORDER"] = rng.integers(-6, 10, len(orders))
+    kwargs = dict(init_cash=random_cash(rng, frame), close_on_end=True, return_position=True,
+                  broker_fee_percent=0.015, trade_tax_percent=0.23, slippage_tick=1)
+
+    def run(logger):
+        return dastrel.backtest_stock_daily(SYMBOL, orders, logger=logger, **kwargs)
+
+    native = observe(run)
+    original = getattr(dastrel, name)
+    calls = []
+
+    def recording(*args, **kw):
+        calls.append((args, kw))
+        return original(*args, **kw)
+
+    requests = []
+
+    def serve_then_rebind(*args):
+        requests.append(args)
+        if len(requests) == 3:
+            monkeypatch.setattr(dastrel, name, recording)
+        return served["engine"](*args)
+
+    monkeypatch.setattr(dastrel, "daily_stock", serve_then_rebind)
+    assert_same(observe(run), native)
+    assert calls
+    for args, kw in calls:
+        table = args[0] if args else kw["df_result"]
+        assert isinstance(table, pd.DataFrame) and len(table) > 0

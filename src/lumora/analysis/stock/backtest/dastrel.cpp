@@ -13,6 +13,8 @@
 #include "lumora_rt/doc.hpp"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +29,9 @@ using i64 = std::int64_t;
 // The step object this module made; the update books natively while the
 // module attribute still names it.
 PyObject* own_step = nullptr;
+// The update this module made, and the starting-cash function it imported.
+PyObject* own_update = nullptr;
+PyObject* own_calc_init_cash = nullptr;
 
 constexpr i64 kUnixOrdinal = 719163;  // date(1970, 1, 1).toordinal()
 
@@ -106,15 +111,38 @@ py::object with_logger(const lm::Args& a, py::object first, py::object second, p
     return py::make_tuple(first, second);
 }
 
-py::object update_body(const lm::Args& a) {
-    py::handle symbol = a[kUSymbol];
-    const std::string symbol_text = text(symbol);
-    py::object logger = logger_of(a, kULogger, kULogname);
-    py::object date_dt = a.global("_date2dt")(a[kUDate]);
+// The arguments of one update, whether it came through the module attribute or
+// straight from a run that carries its book natively.
+struct UpdateCall {
+    py::handle symbol, order, date, df_result, df_position, init_cash, trade_close, allow_loan, broker, exchange,
+        tax, slippage, use_notadj;
+    py::object logger;
+};
 
-    py::object df_result = py::reinterpret_borrow<py::object>(a[kUResult]);
-    py::object init_cash = py::reinterpret_borrow<py::object>(a[kUInitCash]);
-    if (df_result.is_none()) {
+// A run's book carried from one update to the next while the update, the step
+// and the starting-cash function are still this module's own: the tables are
+// then built once, when the run ends, instead of at every update.
+struct Carry {
+    std::unique_ptr<Book> book;
+};
+
+// The update's steps. With `carry`, the result and position tables are the
+// carried book (made from the given tables on the first booked day) and
+// nothing is returned unless the update must hand tables back (an unlisted
+// symbol); otherwise returns (df_result, df_position).
+std::optional<std::pair<py::object, py::object>> update(const lm::Args& a, const UpdateCall& c, Carry* carry) {
+    py::handle symbol = c.symbol;
+    const std::string symbol_text = text(symbol);
+    const py::object& logger = c.logger;
+    py::object date_dt = a.global("_date2dt")(c.date);
+
+    py::object df_result = py::reinterpret_borrow<py::object>(c.df_result);
+    py::object init_cash = py::reinterpret_borrow<py::object>(c.init_cash);
+    const bool carried_rows = carry && carry->book && carry->book->booked() > 0;
+    if (carry) {
+        // The starting-cash function is this module's own: it reads what the
+        // book already holds, and the book uses the cash it started from.
+    } else if (df_result.is_none()) {
         df_result = a.global("EMPTY_DF_RESULT").attr("copy")();
     } else if (py::len(df_result) > 0) {
         init_cash = a.global("calc_init_cash_from_df_result")(df_result);
@@ -125,10 +153,15 @@ py::object update_body(const lm::Args& a) {
     }
 
     py::object dt_last_result = py::none();
-    if (py::len(df_result) > 0) {
+    py::object date_cls = a.global("dt").attr("date");
+    if (carried_rows) {
+        dt_last_result =
+            date_cls.attr("fromordinal")(lm::dastrel::days_of(carry->book->last_booked_date()) + kUnixOrdinal);
+    } else if (!carry && py::len(df_result) > 0) {
         dt_last_result = df_result["DATE"].attr("max")().attr("date")();
-        if (compare(dt_last_result, date_dt, Py_GE)) lm::raise(PyExc_ValueError, "date 값이 과거임");
     }
+    if (!dt_last_result.is_none() && compare(dt_last_result, date_dt, Py_GE))
+        lm::raise(PyExc_ValueError, "date 값이 과거임");
     const std::string target_day = text(date_dt.attr("strftime")("%Y-%m-%d"));
 
     py::object stock_symbols = a.global("_get_stock_symbols")();
@@ -136,11 +169,16 @@ py::object update_body(const lm::Args& a) {
         std::string message = "존재하지 않는 주식 종목 단축코드: " + symbol_text;
         report(a, logger, "LumoraInvalidSymbol", message, "[" + target_day + "] <LumoraInvalidSymbol> " + message);
         py::object copy = a.global("copy");
-        py::object position = a[kUPosition].is_none() ? py::none() : copy(a[kUPosition]);
-        return with_logger(a, copy(df_result), position, logger);
+        if (carry && carry->book) {
+            auto tables = std::make_pair(copy(carry->book->result_table()), copy(carry->book->position_table()));
+            carry->book.reset();
+            return tables;
+        }
+        py::object position = c.df_position.is_none() ? py::none() : copy(c.df_position);
+        return std::make_pair(copy(df_result), position);
     }
 
-    py::object df_position = py::reinterpret_borrow<py::object>(a[kUPosition]);
+    py::object df_position = py::reinterpret_borrow<py::object>(c.df_position);
     if (df_position.is_none()) df_position = a.global("EMPTY_DF_POSITION").attr("copy")();
 
     py::object daily_stock = a.global("daily_stock");
@@ -150,7 +188,7 @@ py::object update_body(const lm::Args& a) {
     // The window: the rows after the last booked day, in row order.
     py::list dates = a.global("np").attr("asarray")(df_close["DATE"], "dtype"_a = "datetime64[ns]")
                          .attr("view")("int64").attr("tolist")();
-    py::list closes = df_close[lm::truthy(a[kUNotAdj]) ? "CLOSE_NOTADJ" : "CLOSE"].attr("tolist")();
+    py::list closes = df_close[lm::truthy(c.use_notadj) ? "CLOSE_NOTADJ" : "CLOSE"].attr("tolist")();
     py::list chg_types = df_close["CHG_TYPE"].attr("tolist")();
     const bool has_last = !dt_last_result.is_none();
     const i64 last_days = has_last ? to_i64(dt_last_result.attr("toordinal")()) - kUnixOrdinal : 0;
@@ -160,13 +198,13 @@ py::object update_body(const lm::Args& a) {
     if (window.empty()) lm::raise(PyExc_ValueError, "해당 날짜의 주식 가격이 존재하지 않음");
 
     const std::size_t n = window.size();
-    const bool trade_close = lm::truthy(a[kUTradeClose]);
-    py::object date_cls = a.global("dt").attr("date");
+    const bool trade_close = lm::truthy(c.trade_close);
     py::int_ one(1), four(4), six(6), eight(8), zero(0);
 
     py::object step = a.global("_backtest_update_stock_daily");
-    const bool native = step.ptr() == own_step;
-    std::unique_ptr<Book> book;
+    const bool native = carry || step.ptr() == own_step;
+    std::unique_ptr<Book> own_book;
+    std::unique_ptr<Book>& book = carry ? carry->book : own_book;
     py::object df_result_updated, df_position_updated;
     if (!native) {
         df_result_updated = df_result.attr("copy")();
@@ -183,7 +221,7 @@ py::object update_body(const lm::Args& a) {
         if (!price_i) throw py::error_already_set();
         py::object order_i = zero;
         if (compare(date_i_dt, date_dt, Py_EQ)) {
-            order_i = py::reinterpret_borrow<py::object>(a[kUOrder]);
+            order_i = py::reinterpret_borrow<py::object>(c.order);
             order_placed = true;
         }
         py::object chg = chg_types[i];
@@ -202,8 +240,8 @@ py::object update_body(const lm::Args& a) {
         if (native) {
             if (!PyLong_CheckExact(init_cash.ptr())) wrong_type("init_cash", "int", init_cash);
             if (!book) {
-                Terms terms{as_double(a[kUBroker]), as_double(a[kUExchange]), as_double(a[kUTax]),
-                            to_i64(a[kUSlippage]), lm::truthy(a[kUAllowLoan])};
+                Terms terms{as_double(c.broker), as_double(c.exchange), as_double(c.tax), to_i64(c.slippage),
+                            lm::truthy(c.allow_loan)};
                 book = std::make_unique<Book>(a, df_result, df_position, symbol, to_i64(init_cash), terms, logger);
             }
             book->day(date_ns, lm::dastrel::day_text(days), to_i64(order_i), to_i64(price_i), trade_close_i);
@@ -211,27 +249,36 @@ py::object update_body(const lm::Args& a) {
             py::dict kw = lm::kwargs({
                 {"symbol", symbol}, {"order", order_i}, {"date_dt", date_i_dt}, {"price", price_i},
                 {"df_result", df_result_updated}, {"df_position", df_position_updated}, {"init_cash", init_cash},
-                {"trade_close", py::bool_(trade_close_i)}, {"allow_loan", a[kUAllowLoan]},
-                {"broker_fee_percent", a[kUBroker]}, {"exchange_fee_percent", a[kUExchange]},
-                {"trade_tax_percent", a[kUTax]}, {"slippage_tick", a[kUSlippage]}, {"logger", logger},
+                {"trade_close", py::bool_(trade_close_i)}, {"allow_loan", c.allow_loan},
+                {"broker_fee_percent", c.broker}, {"exchange_fee_percent", c.exchange},
+                {"trade_tax_percent", c.tax}, {"slippage_tick", c.slippage}, {"logger", logger},
             });
             auto pair = lm::unpack(step(**kw), 2);
             df_result_updated = pair[0];
             df_position_updated = pair[1];
         }
     }
-    if (native) {
-        df_result_updated = book->result_table();
-        df_position_updated = book->position_table();
-    }
 
     // An order for a day without trading is reported, never dropped silently.
-    if (!order_placed && compare(a[kUOrder], zero, Py_NE)) {
+    if (!order_placed && compare(c.order, zero, Py_NE)) {
         std::string message = "거래일이 아닌 날짜의 주문 취소 주식 종목 단축코드: " + symbol_text;
         a.global("warnings").attr("warn")(message, a.global("UserWarning"));
         logger.attr("warning")("[" + target_day + "] <UserWarning> " + message);
     }
-    return with_logger(a, df_result_updated, df_position_updated, logger);
+    if (carry) return std::nullopt;
+    if (native) {
+        df_result_updated = book->result_table();
+        df_position_updated = book->position_table();
+    }
+    return std::make_pair(df_result_updated, df_position_updated);
+}
+
+py::object update_body(const lm::Args& a) {
+    UpdateCall c{a[kUSymbol], a[kUOrder], a[kUDate], a[kUResult], a[kUPosition], a[kUInitCash], a[kUTradeClose],
+                 a[kUAllowLoan], a[kUBroker], a[kUExchange], a[kUTax], a[kUSlippage], a[kUNotAdj],
+                 logger_of(a, kULogger, kULogname)};
+    auto tables = *update(a, c, nullptr);
+    return with_logger(a, tables.first, tables.second, c.logger);
 }
 
 // --- backtest_stock_daily -------------------------------------------------
@@ -261,6 +308,14 @@ std::vector<py::object> run_update(const lm::Args& a, py::handle logger, py::han
         {"logger", logger},
     });
     return lm::unpack(a.global("backtest_update_stock_daily")(**kw), 2);
+}
+
+// The update, the step and the starting-cash function are the ones this
+// module made, so a run may carry its book natively from update to update.
+bool own_chain(const lm::Args& a) {
+    return a.global("backtest_update_stock_daily").ptr() == own_update &&
+           a.global("_backtest_update_stock_daily").ptr() == own_step &&
+           a.global("calc_init_cash_from_df_result").ptr() == own_calc_init_cash;
 }
 
 py::object default_date(const lm::Args& a, py::handle column, const char* reducer, const char* message) {
@@ -321,13 +376,41 @@ py::object order_table_run(const lm::Args& a, py::handle logger, py::object df_r
     py::list orders = df["ORDER"].attr("tolist")();
     const std::size_t n = py::len(days);
     py::int_ zero(0);
+    // While the chain is this module's own, the book is carried from update to
+    // update and the tables are built once at the end; the updates make the
+    // same requests, warnings and log lines as through the module attribute.
+    Carry carry;
+    bool carried = own_chain(a);
     for (std::size_t i = 0; i < n; ++i) {
         if (i != 0 && i != n - 1 && !compare(orders[i], zero, Py_NE)) continue;
         py::object date_i_ts = days[i];
         bool trade_close = lm::truthy(a[kRCloseOnEnd]) && compare(date_i_ts, end_date_ts, Py_EQ);
+        if (carried && !own_chain(a)) {  // rebound during the run: hand the tables over from here on
+            if (carry.book) {
+                df_result = carry.book->result_table();
+                df_position = carry.book->position_table();
+                carry.book.reset();
+            }
+            carried = false;
+        }
+        if (carried) {
+            UpdateCall c{a[kRSymbol], orders[i], date_i_ts, df_result, df_position, a[kRInitCash],
+                         py::bool_(trade_close), a[kRAllowLoan], a[kRBroker], a[kRExchange], a[kRTax],
+                         a[kRSlippage], a[kRNotAdj], py::reinterpret_borrow<py::object>(logger)};
+            if (auto tables = update(a, c, &carry)) {  // the book was handed back
+                df_result = tables->first;
+                df_position = tables->second;
+                carried = false;
+            }
+            continue;
+        }
         auto pair = run_update(a, logger, orders[i], date_i_ts, df_result, df_position, trade_close);
         df_result = pair[0];
         df_position = pair[1];
+    }
+    if (carry.book) {
+        df_result = carry.book->result_table();
+        df_position = carry.book->position_table();
     }
     return results(a, df_result, df_position, logger);
 }
@@ -634,13 +717,15 @@ PYBIND11_MODULE(dastrel, m) {
     for (auto& p : cost_params(broker, exchange, tax, slippage)) update_params.push_back(p);
     update_params.push_back({"use_notadj", "bool", Check::Any, py::bool_(false)});
     for (auto& p : logger_params()) update_params.push_back(p);
-    lm::make_function(m, {
+    py::object update = lm::make_function(m, {
         .name = "backtest_update_stock_daily",
         .params = update_params,
         .returns = "tuple[pd.DataFrame, pd.DataFrame] | tuple[pd.DataFrame, pd.DataFrame, logging.Logger]",
         .doc = update_doc(),
         .body = update_body,
     });
+    own_update = update.release().ptr();
+    own_calc_init_cash = loaded(m, "calc_init_cash_from_df_result").release().ptr();
 
     std::vector<lm::Param> run_params = {
         {"symbol", "str", Check::Str},

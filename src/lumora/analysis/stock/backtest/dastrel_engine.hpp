@@ -57,6 +57,10 @@ public:
     py::object result_table() const;
     py::object position_table() const;
 
+    // Days booked since the book was read, and the date of the last of them.
+    std::size_t booked() const { return rows_.size(); }
+    std::int64_t last_booked_date() const { return rows_.back().date; }
+
 private:
     py::dict booked_columns() const;
     std::int64_t prev_position() const;
