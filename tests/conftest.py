@@ -47,3 +47,22 @@ def listed(api):
     symbol.symbol_kosdaq_stock()
     api.requests.clear()
     return api
+
+
+@pytest.fixture
+def record_dates(monkeypatch):
+    """record_dates(module) makes `module._date2dt_startend` record each call
+    (start_date, end_date) before converting; returns the list of calls."""
+    from lumora._utils import _date2dt_startend
+
+    def install(module):
+        calls = []
+
+        def recording(start_date, end_date):
+            calls.append((start_date, end_date))
+            return _date2dt_startend(start_date, end_date)
+
+        monkeypatch.setattr(module, "_date2dt_startend", recording)
+        return calls
+
+    return install

@@ -1,16 +1,17 @@
 """What each of the 22 momentum, candle, performance, statistics and signal
 modules declares: one table that the tests of these modules share."""
 
-import importlib
 import inspect
 from dataclasses import dataclass
+
+from ta_support import Declared
 
 REQUIRED = inspect.Parameter.empty
 HLC = ["HIGH", "LOW", "CLOSE"]
 
 
 @dataclass
-class Module:
+class Module(Declared):
     name: str
     category: str
     # parameters between `df` and `inplace`: (name, annotation, default or REQUIRED)
@@ -21,16 +22,8 @@ class Module:
     style: str = "join"
 
     @property
-    def module(self):
-        return importlib.import_module(f"lumora.analysis.stock.ta.{self.category}._{self.name}")
-
-    @property
-    def fn(self):
-        return getattr(self.module, self.name)
-
-    @property
-    def input_param(self):
-        return self.params[0][0]
+    def dotted(self):
+        return f"lumora.analysis.stock.ta.{self.category}._{self.name}"
 
     @property
     def all_params(self):
@@ -39,11 +32,6 @@ class Module:
     @property
     def required(self):
         return [p for p, _, d in self.all_params if d is REQUIRED]
-
-    def inputs(self, df, columns=None):
-        """The series the module hands to pandas_ta by default (or for `columns`)."""
-        columns = self.params[0][2] if columns is None else columns
-        return [df[c] for c in columns] if self.input_param == "columns" else [df[columns]]
 
 
 def _column(*rest):

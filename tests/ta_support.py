@@ -62,8 +62,31 @@ INPLACE_LINES = ["    :param bool inplace: inplace=True 이면 계산 결과를 
                  "      디폴트는 False."]
 
 
+class Declared:
+    """An indicator module found by its dotted name (`dotted`), whose first
+    parameter after `df` names its inputs: `params` holds (parameter,
+    annotation text, default) rows."""
+
+    @property
+    def module(self):
+        return importlib.import_module(self.dotted)
+
+    @property
+    def fn(self):
+        return getattr(self.module, self.name)
+
+    @property
+    def input_param(self):
+        return self.params[0][0]
+
+    def inputs(self, df, columns=None):
+        """The series the module hands to pandas_ta by default (or for `columns`)."""
+        columns = self.params[0][2] if columns is None else columns
+        return [df[c] for c in columns] if self.input_param == "columns" else [df[columns]]
+
+
 @dataclass
-class Wrapper:
+class Wrapper(Declared):
     """What one indicator module declares."""
     package: str
     name: str
@@ -84,20 +107,8 @@ class Wrapper:
         return self.name
 
     @property
-    def module(self):
-        return importlib.import_module(f"{self.package}._{self.name}")
-
-    @property
-    def fn(self):
-        return getattr(self.module, self.name)
-
-    @property
-    def input_param(self):
-        return self.params[0][0]
-
-    def inputs(self, df, value=None):
-        value = self.params[0][2] if value is None else value
-        return [df[c] for c in value] if self.input_param == "columns" else [df[value]]
+    def dotted(self):
+        return f"{self.package}._{self.name}"
 
     def default_keywords(self):
         defaults = {p: d for p, _, d in self.params}

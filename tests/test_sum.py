@@ -72,16 +72,9 @@ def width(text):
 
 
 @pytest.fixture
-def dates_seen(monkeypatch):
-    """Records every call of the module's date conversion, then converts."""
-    calls = []
-
-    def recording(start_date, end_date):
-        calls.append((start_date, end_date))
-        return _date2dt_startend(start_date, end_date)
-
-    monkeypatch.setattr(sm, "_date2dt_startend", recording)
-    return calls
+def dates_seen(record_dates):
+    """Every call of the module's date conversion."""
+    return record_dates(sm)
 
 
 @pytest.fixture
