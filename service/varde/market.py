@@ -21,7 +21,7 @@ from collections import OrderedDict
 from random import Random
 from typing import Callable
 
-from .pricing import price_limits, tick_round
+from .pricing import change_type, price_limits, tick_round
 from .universe import ORIGIN, Instrument, Universe, build_universe
 
 Table = dict[str, list]
@@ -131,12 +131,7 @@ def stock_prices(inst: Instrument, days: list[str], seed: int) -> Table:
         amount = int(volume * vwap)
 
         change = close - base
-        if change > 0:
-            chg_type = 1 if close == upper else 2
-        elif change < 0:
-            chg_type = 4 if close == lower else 5
-        else:
-            chg_type = 3
+        chg_type = change_type(close, base, lower, upper)
 
         t["F12506"].append(day)
         t["_base"].append(base)

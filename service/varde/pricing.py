@@ -58,6 +58,16 @@ def price_limits(base: int) -> tuple[int, int]:
     return lower, upper
 
 
+def change_type(price, base, lower=None, upper=None) -> int:
+    """The exchange's change type of `price` against `base`: 1 up to the upper
+    limit, 2 up, 3 unchanged, 4 down to the lower limit, 5 down."""
+    if price > base:
+        return 1 if price == upper else 2
+    if price < base:
+        return 4 if price == lower else 5
+    return 3
+
+
 def isin_check_digit(body: str) -> str:
     """Check digit of an 11-character ISIN body (letters count as 10..35)."""
     digits = "".join(str(int(ch, 36)) for ch in body.upper())

@@ -181,8 +181,7 @@ PyObject* call(PyObject* self, PyObject* const* args, size_t nargsf, PyObject* k
     for (Py_ssize_t i = 0; i < nparams; ++i) {
         Check c = def.params[i].check;
         if (!passes(c, values[i])) {
-            PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)",
-                         def.params[i].name, expected_name(c), Py_TYPE(values[i])->tp_name);
+            set_wrong_type(def.params[i].name, expected_name(c), values[i]);
             return nullptr;
         }
     }
@@ -512,6 +511,11 @@ void raise_object(PyObject* type, py::handle value) {
     PyErr_SetObject(type, exc);
     Py_DECREF(exc);
     throw py::error_already_set();
+}
+
+void set_wrong_type(const char* param, const char* expected, PyObject* value) {
+    PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)", param,
+                 expected, Py_TYPE(value)->tp_name);
 }
 
 void import_as(py::module_& m, const char* alias, const char* module) {

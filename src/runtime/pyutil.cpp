@@ -80,10 +80,23 @@ py::list str_list(std::initializer_list<const char*> items) {
     return out;
 }
 
-bool equals_text(py::handle value, const char* text) {
-    int r = PyObject_RichCompareBool(value.ptr(), py::str(text).ptr(), Py_EQ);
+bool compare(py::handle x, py::handle y, int op) {
+    int r = PyObject_RichCompareBool(x.ptr(), y.ptr(), op);
     if (r < 0) throw py::error_already_set();
     return r != 0;
+}
+
+bool contains(py::handle container, py::handle item) {
+    int r = PySequence_Contains(container.ptr(), item.ptr());
+    if (r < 0) throw py::error_already_set();
+    return r != 0;
+}
+
+bool equals_text(py::handle value, const char* text) { return compare(value, py::str(text), Py_EQ); }
+
+void wrong_type(const char* param, const char* expected, py::handle value) {
+    set_wrong_type(param, expected, value.ptr());
+    throw py::error_already_set();
 }
 
 void market_name_error(py::handle market) {

@@ -34,7 +34,7 @@ from random import Random
 from typing import Optional
 
 from ..market import MarketData
-from ..pricing import price_limits, tick_round, tick_size
+from ..pricing import change_type, price_limits, tick_round, tick_size
 from ..registry import ServiceError, require, require_date, resource
 from ..universe import ORIGIN, Instrument
 
@@ -66,13 +66,8 @@ def _change(price, base, lower=None, upper=None, digits=None) -> tuple:
     if digits is not None:
         change = round(change, digits)
     pct = round(change / base * 100, 2) if base else 0.0
-    if change > 0:
-        kind = 1 if price == upper else 2
-    elif change < 0:
-        kind = 4 if price == lower else 5
-    else:
-        kind = 3
-    return change, pct, str(kind)
+    # the type follows the change as rounded: base + change, not price
+    return change, pct, str(change_type(base + change, base, lower, upper))
 
 
 @dataclass

@@ -48,9 +48,7 @@ py::object service_address(const lm::Args& a, py::handle url) {
     py::object want = urlsplit(base), got = urlsplit(address);
     for (const char* part : {"scheme", "netloc"}) {
         py::object x = want.attr(part).attr("lower")(), y = got.attr(part).attr("lower")();
-        int same = PyObject_RichCompareBool(x.ptr(), y.ptr(), Py_EQ);
-        if (same < 0) throw py::error_already_set();
-        if (!same)
+        if (!lm::compare(x, y, Py_EQ))
             lm::raise(PyExc_ValueError,
                       "url은 API 주소 아래의 경로여야 함: 다른 스킴이나 호스트로는 요청을 보내지 않음 "
                       "(url must be a path on the service's address; another scheme or host is refused)");
@@ -85,17 +83,7 @@ py::object call_api(const lm::Args& a) {
                                       "preprocessing_2"_a = a[6]);
 }
 
-bool equals(py::handle x, py::handle y) {
-    int r = PyObject_RichCompareBool(x.ptr(), y.ptr(), Py_EQ);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
-bool contains(py::handle container, const char* key) {
-    int r = PySequence_Contains(container.ptr(), py::str(key).ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
+bool equals(py::handle x, py::handle y) { return lm::compare(x, y, Py_EQ); }
 
 // HHMMSS text of the service's time codes: drop the last two digits and put
 // back the leading zero of a one-digit hour.
@@ -165,7 +153,7 @@ py::object format_columns(const lm::Args& a) {
                 else
                     lm::set_item(df, "DATE", pd.attr("to_datetime")(date.attr("apply")(builtins.attr("str"))));
             } else if (equals(colname, py::str("DATETIME"))) {
-                if (contains(df, "DATE")) {
+                if (lm::contains(df, py::str("DATE"))) {
                     if (lm::truthy(is_string_dtype(df["DATE"])))
                         lm::set_item(df, "DATE", pd.attr("to_datetime")(df["DATE"]));
                     if (lm::truthy(is_string_dtype(df["DATETIME"])))
@@ -190,7 +178,7 @@ py::object format_columns(const lm::Args& a) {
         } else if (equals(coltype, time_cls)) {
             if (!equals(colname, py::str("TIME")))
                 lm::raise(PyExc_Exception, "time 형식의 열이름은 TIME 이어야만 함.");
-            if (!contains(df, "DATETIME") || !lm::truthy(is_datetime64(df["DATETIME"])))
+            if (!lm::contains(df, py::str("DATETIME")) || !lm::truthy(is_datetime64(df["DATETIME"])))
                 lm::raise(PyExc_Exception, "TIME 열을 처리할 수 없음.");
             lm::set_item(df, "TIME", df["DATETIME"].attr("dt").attr("time"));
             type_dict_copy.attr("__delitem__")(colname);
@@ -200,9 +188,7 @@ py::object format_columns(const lm::Args& a) {
     // 8. declared columns the answer lacks
     py::object columns = df.attr("columns");
     for (py::handle k : type_dict_copy) {
-        int r = PySequence_Contains(columns.ptr(), k.ptr());
-        if (r < 0) throw py::error_already_set();
-        if (!r) lm::set_item(df, k, py::none());
+        if (!lm::contains(columns, k)) lm::set_item(df, k, py::none());
     }
     // 9-10. every other column converted at once, then the table's columns in its order
     df = df.attr("astype")(type_dict_copy);

@@ -95,6 +95,9 @@ py::object new_function(py::module_& m, FunctionDef def);
 [[noreturn]] void raise(PyObject* type, const std::string& message);
 [[noreturn]] void raise_object(PyObject* type, py::handle value);
 
+// Sets the TypeError of the exact-type argument test for `value` (no throw).
+void set_wrong_type(const char* param, const char* expected, PyObject* value);
+
 // `import <module> as <alias>` at load: binds the module under `alias`.
 void import_as(py::module_& m, const char* alias, const char* module);
 // `from <module> import <name> [as alias]` at load.

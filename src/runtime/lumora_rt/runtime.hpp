@@ -31,8 +31,17 @@ py::dict kwargs(std::initializer_list<std::pair<const char*, py::handle>> items)
 // A list of str built from C strings (column tables, default column lists).
 py::list str_list(std::initializer_list<const char*> items);
 
+// `x <op> y` as a truth value, with the interpreter's rules (op is Py_EQ, Py_LT, ...).
+bool compare(py::handle x, py::handle y, int op);
+// `item in container`.
+bool contains(py::handle container, py::handle item);
+
 // `value == text` with the interpreter's rules (a value that is not text equals no text).
 bool equals_text(py::handle value, const char* text);
+
+// The TypeError of the exact-type argument test:
+// "Argument 'name' has incorrect type (expected <expected>, got <type of value>)".
+[[noreturn]] void wrong_type(const char* param, const char* expected, py::handle value);
 
 // ValueError `market="<value>" : market 인수는 "유가증권" 또는 "코스닥"이어야 합니다.`
 [[noreturn]] void market_name_error(py::handle market);

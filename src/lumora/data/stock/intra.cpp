@@ -340,9 +340,7 @@ py::object trade_request(const lm::Args& a) {
 // trade_stock(symbol, count, loc)
 py::object trade_stock(const lm::Args& a) {
     py::handle symbol = a[0], count = a[1], loc = a[2];
-    int not_positive = PyObject_RichCompareBool(count.ptr(), py::int_(0).ptr(), Py_LE);
-    if (not_positive < 0) throw py::error_already_set();
-    if (not_positive) lm::raise(PyExc_ValueError, "count는 양의 정수");
+    if (lm::compare(count, py::int_(0), Py_LE)) lm::raise(PyExc_ValueError, "count는 양의 정수");
     bool last = equals_text(loc, "last");
     if (!last && !equals_text(loc, "open")) lm::raise(PyExc_ValueError, "loc는 문자열 open 또는 last");
     const char* order = last ? "DESC" : "ASC";
@@ -375,9 +373,7 @@ py::object intra_stock(const lm::Args& a) {
     if (!date.is_none()) {
         py::object date_dt = a.global("_date2dt")(date);
         py::object today = a.global("dt").attr("date").attr("today")();
-        int same = PyObject_RichCompareBool(date_dt.ptr(), today.ptr(), Py_EQ);
-        if (same < 0) throw py::error_already_set();
-        possible_10s = same != 0;
+        possible_10s = lm::compare(date_dt, today, Py_EQ);
     }
     if (equals_text(interval, "10S")) {
         if (!possible_10s) lm::raise(PyExc_ValueError, "과거일자는 10초 데이터를 제공하지 않음");

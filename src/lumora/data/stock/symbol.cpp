@@ -206,12 +206,6 @@ py::object symbol_index(const lm::Args& a) {
     return df[lm::str_list({"SYMBOL", "NAME", "NAME_EN", "MARKET"})];
 }
 
-bool contains(py::handle container, py::handle item) {
-    int r = PySequence_Contains(container.ptr(), item.ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 [[noreturn]] void unknown_symbol(py::handle symbol) {
     py::object text = py::str("symbol=\"") + py::str(symbol) + py::str("\" : 알 수 없는 종목코드입니다");
     lm::raise_object(PyExc_ValueError, text);
@@ -219,8 +213,8 @@ bool contains(py::handle container, py::handle item) {
 
 py::object get_stock_market(const lm::Args& a) {
     py::handle symbol = a[0];
-    if (contains(a.global("symbol_kospi_stock")()["SYMBOL"].attr("values"), symbol)) return py::str(kKospi);
-    if (contains(a.global("symbol_kosdaq_stock")()["SYMBOL"].attr("values"), symbol)) return py::str(kKosdaq);
+    if (lm::contains(a.global("symbol_kospi_stock")()["SYMBOL"].attr("values"), symbol)) return py::str(kKospi);
+    if (lm::contains(a.global("symbol_kosdaq_stock")()["SYMBOL"].attr("values"), symbol)) return py::str(kKosdaq);
     unknown_symbol(symbol);
 }
 

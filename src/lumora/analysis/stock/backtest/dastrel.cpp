@@ -21,6 +21,9 @@ namespace {
 using lm::Check;
 namespace py = lm::py;
 using namespace pybind11::literals;
+using lm::compare;
+using lm::contains;
+using lm::wrong_type;
 using lm::dastrel::Book;
 using lm::dastrel::Terms;
 using lm::dastrel::to_i64;
@@ -35,23 +38,11 @@ PyObject* own_calc_init_cash = nullptr;
 
 constexpr i64 kUnixOrdinal = 719163;  // date(1970, 1, 1).toordinal()
 
-bool compare(py::handle x, py::handle y, int op) {
-    int r = PyObject_RichCompareBool(x.ptr(), y.ptr(), op);
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
-}
-
 // x <op> y as the interpreter evaluates it (an element-wise mask for a Series).
 py::object rich(py::handle x, py::handle y, int op) {
     PyObject* r = PyObject_RichCompare(x.ptr(), y.ptr(), op);
     if (!r) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(r);
-}
-
-bool contains(py::handle container, py::handle item) {
-    int r = PySequence_Contains(container.ptr(), item.ptr());
-    if (r < 0) throw py::error_already_set();
-    return r != 0;
 }
 
 double as_double(py::handle v) {
@@ -67,12 +58,6 @@ void report(const lm::Args& a, py::handle logger, const char* category, const st
             const std::string& line) {
     a.global("warnings").attr("warn")(message, a.global(category));
     logger.attr("warning")(line);
-}
-
-[[noreturn]] void wrong_type(const char* param, const char* expected, py::handle value) {
-    PyErr_Format(PyExc_TypeError, "Argument '%.200s' has incorrect type (expected %.200s, got %.200s)", param,
-                 expected, Py_TYPE(value.ptr())->tp_name);
-    throw py::error_already_set();
 }
 
 // The logger given, or the named one made from (logname, logpath, loglevel).
@@ -139,12 +124,11 @@ std::optional<std::pair<py::object, py::object>> update(const lm::Args& a, const
     py::object df_result = py::reinterpret_borrow<py::object>(c.df_result);
     py::object init_cash = py::reinterpret_borrow<py::object>(c.init_cash);
     const bool carried_rows = carry && carry->book && carry->book->booked() > 0;
-    if (carry) {
-        // The starting-cash function is this module's own: it reads what the
-        // book already holds, and the book uses the cash it started from.
-    } else if (df_result.is_none()) {
+    // A carried book keeps the cash it started from (the starting-cash
+    // function, this module's own, would read just that from its rows).
+    if (!carry && df_result.is_none()) {
         df_result = a.global("EMPTY_DF_RESULT").attr("copy")();
-    } else if (py::len(df_result) > 0) {
+    } else if (!carry && py::len(df_result) > 0) {
         init_cash = a.global("calc_init_cash_from_df_result")(df_result);
         if (!init_cash.is_none() && !PyLong_CheckExact(init_cash.ptr())) {
             PyErr_Format(PyExc_TypeError, "Expected %s, got %.200s", "int", Py_TYPE(init_cash.ptr())->tp_name);

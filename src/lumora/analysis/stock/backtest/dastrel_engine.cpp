@@ -52,7 +52,7 @@ i64 ceil_cost(i64 amount, double percent) {
     return trunc_int(std::ceil(x));
 }
 
-// Format specification "6,": right-aligned in six characters, thousands separated by commas.
+// Python's format "6,": right-aligned in six characters, thousands separated by commas.
 std::string f6(i64 v) {
     unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     std::string digits = std::to_string(u);
