@@ -13,6 +13,7 @@ from one run.
 
 import timeit
 import types
+from urllib.parse import urlsplit
 
 import lumora.data._core_ as core
 
@@ -33,7 +34,7 @@ class Response:
 RESPONSE = Response()
 STANDINS = {
     "get_api": lambda: ("cust", "key"),
-    "urljoin": lambda base, url: url,
+    "urljoin": lambda base, url: base + url,
     "post": lambda url, data, verify=True: RESPONSE,
     "pd": types.SimpleNamespace(DataFrame=lambda results: FRAME),
     "API_URL": "https://api.example",
@@ -51,7 +52,11 @@ def py_call_api(url, payload={}, column_info=None, sort_key=None, ascending=True
     cust_id, auth_key = get_api()  # noqa: F821 - module globals, as in the compiled one
     data = {"cust_id": cust_id, "auth_key": auth_key}
     data.update(payload)
-    response = post(urljoin(API_URL, url), data, verify=True)  # noqa: F821
+    address = urljoin(API_URL, url)  # noqa: F821
+    want, got = urlsplit(API_URL), urlsplit(address)  # noqa: F821 - the same host check as the compiled one
+    if want.scheme.lower() != got.scheme.lower() or want.netloc.lower() != got.netloc.lower():
+        raise ValueError("url")
+    response = post(address, data, verify=True)  # noqa: F821
     answer = response.json()
     if not answer["success"]:
         raise Exception(answer.get("message"))

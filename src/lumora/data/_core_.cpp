@@ -44,7 +44,10 @@ const char* const kFormatColumnsDoc =
 py::object service_address(const lm::Args& a, py::handle url) {
     py::object base = a.global("API_URL");
     py::object address = a.global("urljoin")(base, url);
-    py::object urlsplit = py::module_::import("urllib.parse").attr("urlsplit");
+    // The standard library's splitter, taken once and kept for the process.
+    static PyObject* const urlsplit_fn =
+        py::object(py::module_::import("urllib.parse").attr("urlsplit")).release().ptr();
+    py::handle urlsplit(urlsplit_fn);
     py::object want = urlsplit(base), got = urlsplit(address);
     for (const char* part : {"scheme", "netloc"}) {
         py::object x = want.attr(part).attr("lower")(), y = got.attr(part).attr("lower")();
